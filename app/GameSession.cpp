@@ -1,0 +1,67 @@
+#include "GameSession.h"
+
+#include <cstdio>
+
+#include "core/InputSystem.h"
+#include "core/PlaceholderSystem.h"
+#include "core/ResourceIndex.h"
+#include "core/WindowSystem.h"
+#include "editor/LevelEditor.h"
+#include "platform/MainWindow.h"
+
+namespace Framework {
+
+void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window) {
+  engine.AddSystem(std::make_unique<WindowSystem>(kDefaultWindowWidth, kDefaultWindowHeight, window));
+  engine.AddSystem(std::make_unique<InputSystem>());
+  for (int index = kAISystem; index < kSystemCount; ++index) {
+    if (index == kLevelEditor) engine.AddSystem(std::make_unique<LevelEditor>());
+    else engine.AddSystem(std::make_unique<PlaceholderSystem>(index, kSystemNames[index]));
+  }
+}
+
+GameSession::GameSession() = default;
+GameSession::~GameSession() { Finish(); }
+
+bool GameSession::Start(Platform::Clock& clock) {
+  gLogger = &mLogger;
+  mLogger.Open();
+  ScanResources();
+
+  std::string failure;
+  mWindow = Platform::MainWindow::Create(
+      {kWindowTitle, kWindowClassName, kDefaultWindowWidth, kDefaultWindowHeight}, failure);
+  if (!mWindow) {
+    LogLine(failure);
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return false;
+  }
+  LogLinef("OpenGL %s on %s", mWindow->VersionText().c_str(), mWindow->RendererText().c_str());
+
+  mEngine = std::make_unique<CoreEngine>(clock);
+  gCoreEngine = mEngine.get();
+  AddEngineSystems(*mEngine, mWindow.get());
+  WindowSystem* windowSystem = mEngine->GetSystem<WindowSystem>(kWindowSystem);
+  mEngine->mSwapBuffers = [windowSystem] { windowSystem->SwapBuffers(); };
+  mEngine->InitializeSystems();
+  return true;
+}
+
+void GameSession::Run() {
+  if (mEngine) mEngine->GameLoop();
+}
+
+void GameSession::Finish() {
+  if (mFinished) return;
+  mFinished = true;
+  if (mEngine) {
+    mEngine->Shutdown();
+    mEngine->DestroySystems();
+    mEngine.reset();
+  }
+  mWindow.reset();
+  mLogger.Close();
+  if (gLogger == &mLogger) gLogger = nullptr;
+}
+
+}  // namespace Framework

@@ -1,0 +1,58 @@
+#include "core/Input.h"
+
+#include <algorithm>
+
+#include "core/InputSystem.h"
+
+namespace Framework {
+
+bool Input::IsTriggered(int key) const {
+  return IsQueryable(key) && mCurrentKeys[size_t(key)] && !mPreviousKeys[size_t(key)];
+}
+
+bool Input::IsHeld(int key) const {
+  return IsQueryable(key) && mCurrentKeys[size_t(key)] && mPreviousKeys[size_t(key)];
+}
+
+bool Input::IsReleased(int key) const {
+  return IsQueryable(key) && !mCurrentKeys[size_t(key)] && mPreviousKeys[size_t(key)];
+}
+
+gmath::vec3 Input::ScreenToWorld(const gmath::vec3& point) const {
+  return mOwner ? mOwner->ScreenToWorld(point.x, point.y) : gmath::vec3();
+}
+
+gmath::vec3 Input::CursorToWorld() const {
+  const gmath::vec3 client = CursorClientPoint();
+  return mOwner ? mOwner->ScreenToWorld(client.x, client.y) : gmath::vec3();
+}
+
+gmath::vec3 Input::CursorClientPoint() const {
+  const gmath::vec3 pointer = ScreenPointer();
+  // The client area starts at the window's corner: there is no frame or title bar to skip.
+  const float clientX = std::max(0.0f, pointer.x - mWindowX);
+  const float clientY = std::max(0.0f, pointer.y - mWindowY);
+  return gmath::vec3(clientX, clientY, 1.0f);
+}
+
+gmath::vec3 Input::ScreenPointer() const {
+  return gmath::vec3(mPointerClientX + mWindowX, mPointerClientY + mWindowY, 0.0f);
+}
+
+void Input::SetNextKey(uint64_t key, bool down) {
+  if (key >= uint64_t(kKeyCount)) return;
+  mNextKeys[size_t(key)] = down;
+}
+
+void Input::Update() {
+  mPreviousCursor = mCursor;
+  mCursor = ScreenPointer();
+  AdvanceKeys();
+}
+
+void Input::AdvanceKeys() {
+  mPreviousKeys = mCurrentKeys;
+  mCurrentKeys = mNextKeys;
+}
+
+}  // namespace Framework

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstddef>
+
+// Small value types for positions, directions, rotations and transforms. Matrices are
+// column-major with column vectors: element (row r, column c) of a mat4 is m[4c + r], the
+// translation sits in m[12..14], and in A * B the matrix B acts first.
+namespace gmath {
+
+// The length below which a vector normalises to zero.
+inline constexpr float kLengthEpsilon = 1.1920929e-7f;
+
+template <int N, typename T>
+struct vec;
+
+template <typename T>
+struct vec<2, T> {
+  T x{}, y{};
+  constexpr vec() = default;
+  constexpr vec(T x_, T y_) : x(x_), y(y_) {}
+  constexpr T& operator[](int i) { return (&x)[i]; }
+  constexpr const T& operator[](int i) const { return (&x)[i]; }
+};
+
+template <typename T>
+struct vec<3, T> {
+  T x{}, y{}, z{};
+  constexpr vec() = default;
+  constexpr vec(T x_, T y_, T z_) : x(x_), y(y_), z(z_) {}
+  constexpr vec(const vec&) = default;
+  constexpr vec& operator=(const vec&) = default;
+  constexpr T& operator[](int i) { return (&x)[i]; }
+  constexpr const T& operator[](int i) const { return (&x)[i]; }
+};
+
+template <typename T>
+struct vec<4, T> {
+  T x{}, y{}, z{}, w{};
+  constexpr vec() = default;
+  constexpr vec(T x_, T y_, T z_, T w_) : x(x_), y(y_), z(z_), w(w_) {}
+  constexpr T& operator[](int i) { return (&x)[i]; }
+  constexpr const T& operator[](int i) const { return (&x)[i]; }
+};
+
+using vec2 = vec<2, float>;
+using vec3 = vec<3, float>;
+using vec4 = vec<4, float>;
+
+struct mat3 {
+  float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // identity
+  float& operator[](int i) { return m[i]; }
+  float operator[](int i) const { return m[i]; }
+  float& at(int row, int column) { return m[3 * column + row]; }
+  float at(int row, int column) const { return m[3 * column + row]; }
+};
+
+struct mat4 {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // identity
+  float& operator[](int i) { return m[i]; }
+  float operator[](int i) const { return m[i]; }
+  float& at(int row, int column) { return m[4 * column + row]; }
+  float at(int row, int column) const { return m[4 * column + row]; }
+};
+
+struct quat {
+  float x = 0, y = 0, z = 0, w = 1;  // w is the scalar part
+};
+
+// Operations (gmath.cpp). Declared here so every subsystem sees one set.
+vec3 operator+(const vec3& a, const vec3& b);
+vec3 operator-(const vec3& a, const vec3& b);
+vec3 operator*(float s, const vec3& v);
+float Dot(const vec3& a, const vec3& b);
+float LengthSquared(const vec3& v);
+vec3 Cross(const vec3& a, const vec3& b);
+// Normalises with the length guard: a vector not longer than kLengthEpsilon becomes zero.
+vec3 Normalize(const vec3& v);
+
+mat3 operator*(const mat3& a, const mat3& b);
+mat4 operator*(const mat4& a, const mat4& b);
+vec3 operator*(const mat3& m, const vec3& v);
+vec4 operator*(const mat4& m, const vec4& v);
+// Adjugate over the determinant; a singular matrix gives non-finite elements, not an error.
+mat3 Inverse(const mat3& m);
+// The upper-left 3 x 3 part.
+mat3 UpperLeft3x3(const mat4& m);
+
+mat3 RotationFromAxisAngle(const vec3& axis, float angleRadians);
+quat QuatFromMatrix(const mat3& m);
+mat3 MatrixFromQuat(const quat& q);
+quat Slerp(const quat& a, const quat& b, float t);
+mat4 Ortho(float left, float right, float bottom, float top, float nearPlane, float farPlane);
+mat4 LookAt(const vec3& eye, const vec3& centre, const vec3& up);
+mat3 BasisFromDirection(const vec3& direction);
+
+}  // namespace gmath

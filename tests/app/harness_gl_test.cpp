@@ -1,0 +1,108 @@
+// The real engine under Xvfb, driven through the harness as a person would drive it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/TestFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHarness = std::string(ORX_BINARY_DIR) + "/bin/orx-harness";
+const std::string kGameFolder = std::string(ORX_SOURCE_DIR) + "/game";
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs a command line (our own fixed arguments, no outside input) and collects its stdout.
+RunResult RunCommand(const std::string& command) {
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  while (size_t read = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, read);
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// A copy of the sample game's working folder, a private HOME for the log, and the harness.
+class HarnessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(kGameFolder, mScratch / "game", fs::copy_options::recursive);
+    fs::create_directories(mScratch / "home");
+  }
+  RunResult Harness(const std::string& arguments) {
+    return RunCommand("HOME=" + (mScratch / "home") + " XDG_DOCUMENTS_DIR= " + kHarness + " --workdir " +
+                      (mScratch / "game") + " " + arguments + " 2>&1");
+  }
+  std::string Events(const std::string& lines) {
+    const std::string path = mScratch / "events.txt";
+    OrxTest::WriteWholeFile(path, lines);
+    return path;
+  }
+  fs::path SessionLog() {
+    for (const auto& entry : fs::directory_iterator(mScratch / "home/Documents/ORXEngine")) return entry.path();
+    return {};
+  }
+  OrxTest::ScratchFolder mScratch;
+};
+
+TEST_F(HarnessRun, RunsFramesWritesScreenshotAndMatchingLogs) {
+  const std::string shot = mScratch / "s.png";
+  RunResult run = Harness("--frames 120 --shot 60:" + shot + " --print-state");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("state 14"), std::string::npos) << run.output;
+  const std::string png = OrxTest::ReadWholeFile(shot);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+
+  const fs::path log = SessionLog();
+  ASSERT_FALSE(log.empty());
+  const std::string text = OrxTest::ReadWholeFile(log.string());
+  EXPECT_EQ(text, OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt"));
+  EXPECT_EQ(text.rfind("=========================== [START SESSION] ===========================\n", 0), 0u);
+  const std::regex linePattern(R"(#\d{5} < \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4} : .*)");
+  std::istringstream lines(text.substr(text.find('\n') + 1));
+  int checked = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) {
+      EXPECT_TRUE(std::regex_match(line, linePattern)) << line;
+      ++checked;
+    }
+  EXPECT_GT(checked, 0);
+  EXPECT_NE(text.find("OpenGL 4."), std::string::npos) << "the log names the GL version and renderer";
+  EXPECT_NE(text.find("llvmpipe"), std::string::npos);
+  EXPECT_NE(text.find("<From Editor Console> ORXConsole Online."), std::string::npos);
+}
+
+TEST_F(HarnessRun, QuitEventEndsTheLoopThroughTheQuitState) {
+  RunResult run = Harness("--frames 100000 --print-state --events " + Events("5 quit\n"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("state 14"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::exists(mScratch / "game/LatestLog.txt"));
+}
+
+TEST_F(HarnessRun, BadEventLinesAreReportedAndSkipped) {
+  RunResult run = Harness("--frames 10 --events " + Events("x key 65 down\n3 jump\n4 key 65 down\n"));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find(":1 skipped"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(":2 skipped"), std::string::npos) << run.output;
+}
+
+TEST(Harness, UnknownOptionIsAUsageError) {
+  RunResult run = RunCommand(kHarness + " --workdir /tmp --bogus 2>&1");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("usage:"), std::string::npos);
+}
+
+}  // namespace

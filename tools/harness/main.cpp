@@ -1,0 +1,95 @@
+// orx-harness: runs the real engine as the game does, driven the way a person would drive it:
+// scripted input through the platform's event queue, screenshots of the back buffer, a fixed
+// frame time, a level saved on the way out and a normal quit through the quit state.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "EventScript.h"
+#include "GameSession.h"
+#include "HarnessOptions.h"
+#include "core/GameState.h"
+#include "core/Logger.h"
+#include "platform/Clock.h"
+#include "platform/MainWindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AbsoluteFrom(const fs::path& base, const std::string& path) {
+  return path.empty() ? path : (base / path).lexically_normal().string();
+}
+
+void SaveScreenshot(Platform::MainWindow& window, const std::string& path) {
+  int width = 0, height = 0;
+  window.ClientSize(width, height);
+  std::vector<uint8_t> pixels;
+  if (!window.ReadBackBuffer(width, height, pixels) || !Platform::WritePng(path, width, height, pixels))
+    std::fprintf(stderr, "orx-harness: could not write the screenshot %s\n", path.c_str());
+}
+
+void SaveLevel(Framework::CoreEngine& engine, const std::string& name) {
+  if (!engine.mLevelSaver) {
+    Framework::LogLine("orx-harness: this build has no level writer; nothing was saved.");
+    std::fprintf(stderr, "orx-harness: this build has no level writer; nothing was saved.\n");
+  } else if (!engine.mLevelSaver(name)) {
+    std::fprintf(stderr, "orx-harness: saving the level %s failed\n", name.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HarnessOptions options;
+  std::string error;
+  if (!ParseHarnessOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "orx-harness: %s\n%s", error.c_str(), kHarnessUsage);
+    return 2;
+  }
+  const fs::path startFolder = fs::current_path();
+  options.eventsPath = AbsoluteFrom(startFolder, options.eventsPath);
+  for (ScreenshotRequest& shot : options.screenshots) shot.path = AbsoluteFrom(startFolder, shot.path);
+  std::vector<ScriptedEvent> events;
+  if (!options.eventsPath.empty()) ReadEventScript(options.eventsPath, events);
+  if (chdir(options.workdir.c_str()) != 0) {
+    std::fprintf(stderr, "orx-harness: cannot enter the working folder %s\n", options.workdir.c_str());
+    return 2;
+  }
+
+  Platform::ManualClock fixedClock;
+  const bool fixedTime = options.fixedFrameTime > 0.0;
+  Platform::Clock& clock = fixedTime ? static_cast<Platform::Clock&>(fixedClock) : Platform::SystemSteadyClock();
+  Framework::GameSession session;
+  if (!session.Start(clock)) return 1;
+  Framework::CoreEngine& engine = *session.Engine();
+  engine.mFirstState = options.firstState;
+
+  size_t nextEvent = 0;
+  int32_t lastFrameState = engine.mGameStateManager.mCurrent;
+  engine.mHooks.beforeFrame = [&](uint64_t frame) {
+    if (fixedTime) fixedClock.Advance(int64_t(options.fixedFrameTime * 1e9));
+    for (; nextEvent < events.size() && events[nextEvent].frame <= frame; ++nextEvent)
+      if (events[nextEvent].frame == frame) PushScriptedEvent(events[nextEvent]);
+  };
+  engine.mHooks.beforeSwap = [&](uint64_t frame) {
+    for (const ScreenshotRequest& shot : options.screenshots)
+      if (shot.frame == frame) SaveScreenshot(*session.Window(), shot.path);
+    lastFrameState = engine.mGameStateManager.mCurrent;
+    if (frame >= options.frames) engine.mGameStateManager.mNext = Framework::kStateQuit;
+  };
+  // The level is saved as the last state ends, before anything of it is cleared.
+  bool levelSaved = options.saveLevelName.empty();
+  engine.mHooks.beforeLevelClear = [&] {
+    if (levelSaved || engine.mGameStateManager.mNext != Framework::kStateQuit) return;
+    levelSaved = true;
+    SaveLevel(engine, options.saveLevelName);
+  };
+
+  engine.GameLoop();
+  session.Finish();
+  if (options.printState) std::printf("state %d\n", lastFrameState);
+  return 0;
+}
