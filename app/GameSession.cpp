@@ -7,13 +7,14 @@
 #include "core/ResourceIndex.h"
 #include "core/WindowSystem.h"
 #include "editor/LevelEditor.h"
+#include "platform/GamePad.h"
 #include "platform/MainWindow.h"
 
 namespace Framework {
 
-void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window) {
+void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
   engine.AddSystem(std::make_unique<WindowSystem>(kDefaultWindowWidth, kDefaultWindowHeight, window));
-  engine.AddSystem(std::make_unique<InputSystem>());
+  engine.AddSystem(std::make_unique<InputSystem>(gamePad));
   for (int index = kAISystem; index < kSystemCount; ++index) {
     if (index == kLevelEditor) engine.AddSystem(std::make_unique<LevelEditor>());
     else engine.AddSystem(std::make_unique<PlaceholderSystem>(index, kSystemNames[index]));
@@ -40,7 +41,8 @@ bool GameSession::Start(Platform::Clock& clock) {
 
   mEngine = std::make_unique<CoreEngine>(clock);
   gCoreEngine = mEngine.get();
-  AddEngineSystems(*mEngine, mWindow.get());
+  mGamePad = std::make_unique<Platform::SdlPadDevice>();
+  AddEngineSystems(*mEngine, mWindow.get(), mGamePad.get());
   WindowSystem* windowSystem = mEngine->GetSystem<WindowSystem>(kWindowSystem);
   mEngine->mSwapBuffers = [windowSystem] { windowSystem->SwapBuffers(); };
   mEngine->InitializeSystems();
@@ -59,6 +61,7 @@ void GameSession::Finish() {
     mEngine->DestroySystems();
     mEngine.reset();
   }
+  mGamePad.reset();
   mWindow.reset();
   mLogger.Close();
   if (gLogger == &mLogger) gLogger = nullptr;

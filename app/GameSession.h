@@ -8,6 +8,7 @@
 namespace Platform {
 class Clock;
 class MainWindow;
+class PadDevice;
 }  // namespace Platform
 
 namespace Framework {
@@ -33,11 +34,12 @@ class GameSession {
  private:
   Logger mLogger;
   std::unique_ptr<Platform::MainWindow> mWindow;
+  std::unique_ptr<Platform::PadDevice> mGamePad;
   std::unique_ptr<CoreEngine> mEngine;
   bool mFinished = false;
 };
 
-// Appends the twelve systems in their fixed order; window may be null (tests).
-void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window);
+// Appends the twelve systems in their fixed order; window and gamepad may be null (tests).
+void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad);
 
 }  // namespace Framework

@@ -53,10 +53,12 @@ struct AxisCase {
   bool moved;  // reported (value / 32768) rather than 0
 };
 
+// The getters' thresholds are their own, not the dead zone's: 7900 is outside the dead zone yet
+// reads 0, and -7849 is inside it yet is reported.
 TEST_F(GamePadTest, LeftStickAxesReportOutsideTheirThresholds) {
   const AxisCase cases[] = {{0, false},     {7900, false},  {7949, false},  {7950, true},
                             {-7749, false}, {-7750, true},  {-7800, true},  {32767, true},
-                            {-32768, true}, {-7849, false}, {7849, false}};
+                            {-32768, true}, {-7849, true},  {7849, false}};
   for (const AxisCase& axis : cases) {
     SCOPED_TRACE(axis.value);
     const float expected = axis.moved ? float(axis.value) / 32768.0f : 0.0f;
