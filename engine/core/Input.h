@@ -28,8 +28,8 @@ class Input final : public IInput {
   gmath::vec3 CursorToWorld() const;
   // The cursor relative to the window's client area, clamped at 0, as (x, y, 1).
   gmath::vec3 CursorClientPoint() const;
-  // Where the pointer is now, in screen pixels: the last mouse-move point plus the window's
-  // position.
+  // Where the pointer is now, in screen pixels: the last mouse message's client point plus the
+  // window's position.
   gmath::vec3 ScreenPointer() const;
 
   // Key messages write only the next set; out-of-range codes are ignored.
@@ -57,8 +57,8 @@ class Input final : public IInput {
   gmath::vec3 mLeftClickClient;
   gmath::vec3 mMiddleClickClient;
   gmath::vec3 mMiddleClickWorld;
-  // The client point of the last mouse move. The pointer is known only from window messages,
-  // so injected events move it exactly as a real mouse does.
+  // The client point of the last mouse move or button message. The pointer is known only from
+  // window messages, so injected events move it exactly as a real mouse does.
   float mPointerClientX = 0.0f;
   float mPointerClientY = 0.0f;
 

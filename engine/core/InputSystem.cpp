@@ -51,19 +51,19 @@ void InputSystem::HandleWindowMessage(uint32_t message, uint64_t wParam, int64_t
     case Platform::WM_WINDOWPOSCHANGED: HandleWindowPosition(lParam); break;
     case Platform::WM_KEYDOWN: HandleKeyDown(wParam); break;
     case Platform::WM_KEYUP: mInput.SetNextKey(wParam, false); break;
-    case Platform::WM_MOUSEMOVE: HandleMouseMove(lParam); break;
+    case Platform::WM_MOUSEMOVE: TrackPointer(lParam); break;
     case Platform::WM_LBUTTONDOWN:
-      HandleButtonDown(Platform::VK_LBUTTON, mInput.mLeftClickWorld, mInput.mLeftClickClient);
+      HandleButtonDown(Platform::VK_LBUTTON, lParam, mInput.mLeftClickWorld, mInput.mLeftClickClient);
       break;
-    case Platform::WM_LBUTTONUP: mInput.SetNextKey(Platform::VK_LBUTTON, false); break;
     case Platform::WM_RBUTTONDOWN:
-      HandleButtonDown(Platform::VK_RBUTTON, mInput.mRightClickWorld, mInput.mRightClickClient);
+      HandleButtonDown(Platform::VK_RBUTTON, lParam, mInput.mRightClickWorld, mInput.mRightClickClient);
       break;
-    case Platform::WM_RBUTTONUP: mInput.SetNextKey(Platform::VK_RBUTTON, false); break;
     case Platform::WM_MBUTTONDOWN:
-      HandleButtonDown(Platform::VK_MBUTTON, mInput.mMiddleClickWorld, mInput.mMiddleClickClient);
+      HandleButtonDown(Platform::VK_MBUTTON, lParam, mInput.mMiddleClickWorld, mInput.mMiddleClickClient);
       break;
-    case Platform::WM_MBUTTONUP: mInput.SetNextKey(Platform::VK_MBUTTON, false); break;
+    case Platform::WM_LBUTTONUP: HandleButtonUp(Platform::VK_LBUTTON, lParam); break;
+    case Platform::WM_RBUTTONUP: HandleButtonUp(Platform::VK_RBUTTON, lParam); break;
+    case Platform::WM_MBUTTONUP: HandleButtonUp(Platform::VK_MBUTTON, lParam); break;
     case Platform::WM_MOUSEWHEEL: HandleWheel(wParam); break;
     default: break;
   }
@@ -86,15 +86,21 @@ void InputSystem::HandleKeyDown(uint64_t key) {
   mInput.SetNextKey(key, true);
 }
 
-void InputSystem::HandleButtonDown(int button, gmath::vec3& worldPoint, gmath::vec3& clientPoint) {
+void InputSystem::HandleButtonDown(int button, int64_t lParam, gmath::vec3& worldPoint, gmath::vec3& clientPoint) {
+  TrackPointer(lParam);
   mInput.SetNextKey(uint64_t(button), true);
   worldPoint = mInput.CursorToWorld();
   clientPoint = mInput.CursorClientPoint();
 }
 
-// The point is in client pixels, each coordinate a signed 16-bit value (negative while the
-// pointer is held outside the window).
-void InputSystem::HandleMouseMove(int64_t lParam) {
+void InputSystem::HandleButtonUp(int button, int64_t lParam) {
+  TrackPointer(lParam);
+  mInput.SetNextKey(uint64_t(button), false);
+}
+
+// Mouse moves and button messages carry the pointer's client point, each coordinate a signed
+// 16-bit value (negative while the pointer is held outside the window).
+void InputSystem::TrackPointer(int64_t lParam) {
   mInput.mPointerClientX = float(int16_t(Platform::LowWord(lParam)));
   mInput.mPointerClientY = float(int16_t(Platform::HighWord(lParam)));
 }

@@ -8,10 +8,6 @@
 #include "core/System.h"
 #include "math/gmath.h"
 
-namespace Platform {
-class PadDevice;
-}
-
 namespace Framework {
 
 // How long a wheel turn stays visible, in seconds of frame time.
@@ -58,8 +54,9 @@ class InputSystem final : public System {
 
  private:
   void HandleKeyDown(uint64_t key);
-  void HandleButtonDown(int button, gmath::vec3& worldPoint, gmath::vec3& clientPoint);
-  void HandleMouseMove(int64_t lParam);
+  void HandleButtonDown(int button, int64_t lParam, gmath::vec3& worldPoint, gmath::vec3& clientPoint);
+  void HandleButtonUp(int button, int64_t lParam);
+  void TrackPointer(int64_t lParam);
   void HandleWheel(uint64_t wParam);
   void HandleWindowPosition(int64_t lParam);
   void CountDownWheel(float dt);

@@ -153,6 +153,9 @@ class InputMouse : public ::testing::Test {
     };
   }
   void MoveTo(int clientX, int clientY) { Deliver(input, {P::WM_MOUSEMOVE, 0, P::PackLowHigh(clientX, clientY)}); }
+  void Press(uint32_t buttonDown, int clientX, int clientY) {
+    Deliver(input, {buttonDown, 0, P::PackLowHigh(clientX, clientY)});
+  }
 
   InputSystem input;
   P::WindowPosition windowPosition;
@@ -199,12 +202,10 @@ TEST_F(InputMouse, CursorIsSampledOncePerFrameInScreenPixels) {
 }
 
 TEST_F(InputMouse, ClickPointsRecordWhereEachButtonWentDown) {
-  MoveTo(30, 40);
-  Deliver(input, {P::WM_LBUTTONDOWN, 0, 0});
-  MoveTo(150, 20);
-  Deliver(input, {P::WM_RBUTTONDOWN, 0, 0});
-  MoveTo(100, 50);
-  Deliver(input, {P::WM_MBUTTONDOWN, 0, 0});
+  MoveTo(5, 5);
+  Press(P::WM_LBUTTONDOWN, 30, 40);  // the button's own point wins over the last move
+  Press(P::WM_RBUTTONDOWN, 150, 20);
+  Press(P::WM_MBUTTONDOWN, 100, 50);
 
   ExpectNear(input.mInput.mLeftClickClient, vec3(30, 40, 1));
   ExpectNear(input.mInput.mRightClickClient, vec3(150, 20, 1));
@@ -213,6 +214,12 @@ TEST_F(InputMouse, ClickPointsRecordWhereEachButtonWentDown) {
   ExpectNear(input.mInput.mLeftClickWorld, Framework::ScreenToWorldThrough(identity, 1.0f, 30, 40, 200, 100));
   ExpectNear(input.mInput.mRightClickWorld, Framework::ScreenToWorldThrough(identity, 1.0f, 150, 20, 200, 100));
   ExpectNear(input.mInput.mMiddleClickWorld, vec3(0, 0, 1));  // the window's centre
+
+  // A release moves the pointer but leaves the click points alone.
+  Deliver(input, {P::WM_LBUTTONUP, 0, P::PackLowHigh(60, 70)});
+  ExpectNear(input.mInput.mLeftClickClient, vec3(30, 40, 1));
+  input.Update(kFrameTime);
+  ExpectNear(input.mInput.mCursor, vec3(160, 120, 0));
 }
 
 TEST_F(InputMouse, ClientPointClampsAtTheWindowCorner) {
@@ -222,8 +229,7 @@ TEST_F(InputMouse, ClientPointClampsAtTheWindowCorner) {
   };
   for (const ClampCase& clampCase : {ClampCase{0, 0, vec3(0, 0, 1)}, ClampCase{-5, -7, vec3(0, 0, 1)},
                                      ClampCase{-5, 12, vec3(0, 12, 1)}, ClampCase{12, -1, vec3(12, 0, 1)}}) {
-    MoveTo(clampCase.clientX, clampCase.clientY);
-    Deliver(input, {P::WM_LBUTTONDOWN, 0, 0});
+    Press(P::WM_LBUTTONDOWN, clampCase.clientX, clampCase.clientY);
     ExpectNear(input.mInput.mLeftClickClient, clampCase.expected);
   }
 }
@@ -238,8 +244,7 @@ TEST_F(InputMouse, ScreenToWorldGoesThroughTheDisplayedCamera) {
   ExpectNear(input.ScreenToWorld(0, 0), vec3(0, 0, 0));
   input.mDisplayedCamera = nullptr;
   ExpectNear(input.ScreenToWorld(0, 0), vec3(0, 0, 0));
-  MoveTo(10, 10);
-  Deliver(input, {P::WM_LBUTTONDOWN, 0, 0});
+  Press(P::WM_LBUTTONDOWN, 10, 10);
   ExpectNear(input.mInput.mLeftClickWorld, vec3(0, 0, 0));
 }
 
