@@ -7,6 +7,8 @@
 #include "core/ResourceIndex.h"
 #include "core/WindowSystem.h"
 #include "editor/LevelEditor.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/LevelFile.h"
 #include "platform/GamePad.h"
 #include "platform/MainWindow.h"
 
@@ -17,6 +19,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
   engine.AddSystem(std::make_unique<InputSystem>(gamePad));
   for (int index = kAISystem; index < kSystemCount; ++index) {
     if (index == kLevelEditor) engine.AddSystem(std::make_unique<LevelEditor>());
+    else if (index == kGameObjectFactory) engine.AddSystem(std::make_unique<GameObjectFactory>());
     else engine.AddSystem(std::make_unique<PlaceholderSystem>(index, kSystemNames[index]));
   }
 }
@@ -43,6 +46,8 @@ bool GameSession::Start(Platform::Clock& clock) {
   gCoreEngine = mEngine.get();
   mGamePad = std::make_unique<Platform::SdlPadDevice>();
   AddEngineSystems(*mEngine, mWindow.get(), mGamePad.get());
+  mEngine->mLevelLoader = LoadLevel;
+  mEngine->mLevelSaver = SaveLevel;
   WindowSystem* windowSystem = mEngine->GetSystem<WindowSystem>(kWindowSystem);
   mEngine->mSwapBuffers = [windowSystem] { windowSystem->SwapBuffers(); };
   mEngine->InitializeSystems();

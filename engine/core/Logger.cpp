@@ -82,6 +82,7 @@ void Logger::Close() {
   if (!mFile) return;
   std::fclose(mFile);
   mFile = nullptr;
+  if (!mCopyOnClose) return;
   std::error_code error;
   std::filesystem::copy_file(mPath, kLatestLogName, std::filesystem::copy_options::overwrite_existing, error);
   if (error) std::fprintf(stderr, "Could not copy the session log to %s: %s\n", kLatestLogName, error.message().c_str());

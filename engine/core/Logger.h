@@ -27,12 +27,15 @@ class Logger {
   // "#00042 < Wed Apr 10 12:34:56 2019 : " then the message and a line end.
   void WriteLine(std::string_view message);
 
+  // Whether Close leaves the LatestLog.txt copy (tests that log into scratch folders turn it off).
+  void SetCopyOnClose(bool copy) { mCopyOnClose = copy; }
   bool IsOpen() const { return mFile != nullptr; }
   const std::string& Path() const { return mPath; }
 
  private:
   std::FILE* mFile = nullptr;
   std::string mPath;
+  bool mCopyOnClose = true;
 };
 
 // The one log of the run; null until the program opens one (then lines go nowhere).

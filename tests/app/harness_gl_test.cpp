@@ -99,6 +99,27 @@ TEST_F(HarnessRun, BadEventLinesAreReportedAndSkipped) {
   EXPECT_NE(run.output.find(":2 skipped"), std::string::npos) << run.output;
 }
 
+TEST_F(HarnessRun, HandWrittenLevelSavesBackAndThenStaysByteIdentical) {
+  const std::string levels = mScratch / "game/Resources/LevelData";
+  fs::copy_file(std::string(ORX_SOURCE_DIR) + "/tests/objects/fixtures/designer_level.xml", levels + "/SplashScreen.xml",
+                fs::copy_options::overwrite_existing);
+  RunResult first = Harness("--frames 3 --save-level Out");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string saved = OrxTest::ReadWholeFile(levels + "/Out.xml");
+  ASSERT_FALSE(saved.empty());
+  for (const char* expected : {"GameObjectName=\"Main Camera\"", "1A2B-3C4D-5E6F-7A8B", "8000-0000-0000-0001",
+                               "<Item Value=\"2459584641779389730\"/>", "<Parent Value=\"-9223372036854775807\"/>",
+                               "Y=\"5.12345695\"", "<SkyBox Value=\"Daylight\"/>"})
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected << "\n" << saved;
+  EXPECT_NE(OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt").find("unknown component \"CameraComponent\""),
+            std::string::npos);
+
+  fs::copy_file(levels + "/Out.xml", levels + "/SplashScreen.xml", fs::copy_options::overwrite_existing);
+  RunResult second = Harness("--frames 3 --save-level Out");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(OrxTest::ReadWholeFile(levels + "/Out.xml"), saved);
+}
+
 TEST(Harness, UnknownOptionIsAUsageError) {
   RunResult run = RunCommand(kHarness + " --workdir /tmp --bogus 2>&1");
   EXPECT_EQ(run.exitCode, 2);

@@ -1,0 +1,163 @@
+#include "objects/ArchetypeStore.h"
+
+#include "core/Logger.h"
+#include "core/ResourceIndex.h"
+#include "objects/Component.h"
+#include "objects/ComponentRegistry.h"
+#include "objects/ComponentType.h"
+#include "objects/ObjectStore.h"
+#include "objects/Serializer.h"
+#include "objects/XmlNames.h"
+
+namespace Framework {
+
+namespace {
+
+std::string ArchetypeFilePath() { return std::string(kArchetypeFolder) + kArchetypeFileName; }
+
+}  // namespace
+
+ArchetypeStore::ArchetypeStore(ComponentRegistry& registry, ObjectStore& objects)
+    : mRegistry(registry), mObjects(objects) {}
+
+ArchetypeStore::~ArchetypeStore() { Clear(); }
+
+void ArchetypeStore::DestroyRecordComponents(ArchetypeRecord& record) {
+  Component* component = record.object.mFirstComponent;
+  record.object.mFirstComponent = nullptr;
+  while (component) {
+    Component* next = component->mNext;
+    mRegistry.DestroyArchetypeComponent(component);
+    component = next;
+  }
+}
+
+void ArchetypeStore::Clear() {
+  for (auto& [name, record] : mRecords) DestroyRecordComponents(record);
+  mRecords.clear();
+}
+
+ArchetypeRecord& ArchetypeStore::ResetRecord(const std::string& name) {
+  ArchetypeRecord& record = mRecords[name];
+  DestroyRecordComponents(record);
+  record.object.mId = 0;
+  record.object.mName = name;
+  record.object.mTag = 0;
+  record.object.mParent = 0;
+  record.object.mChildren.clear();
+  record.object.mActive = true;
+  record.object.mKind = kArchetypeRecord;
+  record.instances.clear();
+  return record;
+}
+
+ArchetypeRecord* ArchetypeStore::Find(const std::string& name) {
+  auto found = mRecords.find(name);
+  return found == mRecords.end() ? nullptr : &found->second;
+}
+
+bool ArchetypeStore::Load() { return LoadFrom(ArchetypeFilePath()); }
+
+bool ArchetypeStore::LoadFrom(const std::string& path) {
+  Serializer serializer;
+  if (!serializer.LoadFile(path)) {
+    LogLinef("[ERROR] Archetypes not loaded: %s", serializer.Error().c_str());
+    return false;
+  }
+  serializer.EnterFirstChild();
+  int count = 0;
+  serializer.QueryAttribute("TotalArchetypeCount", count);
+  serializer.EnterFirstChild();
+  int read = 0;
+  for (; read < count && !serializer.AtEnd(); ++read, serializer.NextSibling()) {
+    std::string name = serializer.CurrentName();
+    serializer.QueryAttribute("GameObjectName", name);
+    ArchetypeRecord& record = ResetRecord(name);
+    Component* transform = mRegistry.CreateArchetypeComponent(ComponentTypeNames[kTransform]);
+    record.object.mFirstComponent = transform;
+
+    serializer.EnterFirstChild();
+    serializer.ReadInt(record.object.mTag);
+    for (; !serializer.AtEnd() && serializer.CurrentName() != "GUID"; serializer.NextSibling()) {
+      const std::string typeName = serializer.CurrentName();
+      Component* component =
+          typeName == ComponentTypeNames[kTransform] ? transform : mRegistry.CreateArchetypeComponent(typeName);
+      if (!component) {
+        LogLinef("Archetype \"%s\": unknown component \"%s\" skipped.", name.c_str(), typeName.c_str());
+        continue;
+      }
+      serializer.EnterFirstChild();
+      serializer.ReadBool(component->mActive);
+      component->Deserialize(serializer);
+      serializer.PopCursor();
+      if (component != transform) record.object.AppendComponent(component);
+    }
+    if (!serializer.AtEnd()) serializer.ReadIdList(record.instances);
+    serializer.PopCursor();
+  }
+  if (read < count) LogLinef("Archetypes: the file lists %d archetypes but holds %d.", count, read);
+  if (serializer.Failed()) LogLinef("Archetypes: \"%s\" is incomplete; what could be read was kept.", path.c_str());
+  return true;
+}
+
+bool ArchetypeStore::SaveTo(const std::string& path) const {
+  Serializer serializer;
+  serializer.BeginRoot("Archetype");
+  serializer.BeginElement("Archetype");
+  for (const auto& [name, record] : mRecords) {
+    serializer.BeginElement(XmlElementNameOr(name, "Archetype"));
+    serializer.WriteInt("ObjectTag", record.object.mTag);
+    int components = 0;
+    for (Component* component = record.object.mFirstComponent; component; component = component->mNext) {
+      serializer.BeginElement(ComponentTypeName(component->mTypeId));
+      serializer.WriteBool("Active", &component->mActive);
+      component->Serialize(serializer);
+      serializer.EndElement();
+      ++components;
+    }
+    serializer.WriteIdList("GUID", record.instances);
+    serializer.SetAttribute("GameObjectName", name);
+    serializer.SetAttribute("ComponentCount", components);
+    serializer.EndElement();
+  }
+  serializer.SetAttribute("TotalArchetypeCount", int(mRecords.size()));
+  serializer.EndElement();
+  if (serializer.SaveFile(path)) return true;
+  LogLinef("[ERROR] Archetypes not saved: %s", serializer.Error().c_str());
+  return false;
+}
+
+bool ArchetypeStore::Save() {
+  const bool saved = SaveTo(ArchetypeFilePath());
+  ScanResources();
+  return saved;
+}
+
+bool ArchetypeStore::MakeArchetype(ObjectId id) {
+  Composition* source = mObjects.Find(id);
+  if (!source || mRecords.count(source->mName)) return false;
+  ArchetypeRecord& record = ResetRecord(source->mName);
+  record.object.mTag = source->mTag;
+  for (Component* component = source->mFirstComponent; component; component = component->mNext) {
+    Component* copy = mRegistry.CloneComponent(*component, true);
+    if (!copy) continue;
+    copy->mOwner = 0;
+    record.object.AppendComponent(copy);
+  }
+  record.instances.push_back(id);
+  Save();
+  return true;
+}
+
+ObjectId ArchetypeStore::Instantiate(const std::string& name) {
+  ArchetypeRecord* record = Find(name);
+  if (!record) {
+    LogLinef("[ERROR] No archetype named \"%s\".", name.c_str());
+    return 0;
+  }
+  const ObjectId id = mObjects.InstantiateArchetype(*record);
+  if (id != 0) record->instances.push_back(id);
+  return id;
+}
+
+}  // namespace Framework

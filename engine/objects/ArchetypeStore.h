@@ -1,0 +1,56 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "objects/Composition.h"
+
+namespace Framework {
+
+class ComponentRegistry;
+class ObjectStore;
+
+inline constexpr const char* kArchetypeFolder = "Resources/Archetype/";
+inline constexpr const char* kArchetypeFileName = "Archetypes.xml";
+
+// A named template of an object: a tag and components (in the archetype pools, owned by no
+// object, never initialised), and the ids of the objects made from it.
+struct ArchetypeRecord {
+  Composition object;  // kind 1, id 0
+  std::vector<ObjectId> instances;
+};
+
+class ArchetypeStore {
+ public:
+  ArchetypeStore(ComponentRegistry& registry, ObjectStore& objects);
+  ~ArchetypeStore();  // Clear
+  ArchetypeStore(const ArchetypeStore&) = delete;
+  ArchetypeStore& operator=(const ArchetypeStore&) = delete;
+
+  // Reads Resources/Archetype/Archetypes.xml; false with a log line when it cannot be read.
+  bool Load();
+  bool LoadFrom(const std::string& path);
+  // Rewrites the file (temporary file and rename), then rescans the resource index.
+  bool Save();
+  bool SaveTo(const std::string& path) const;
+  // Adds a record made from a live object and saves; false when the name is taken (nothing is
+  // written) or the object is not live.
+  bool MakeArchetype(ObjectId id);
+  // A live object from the named record, its id appended to the record's instances; 0 with a
+  // log line for an unknown name.
+  ObjectId Instantiate(const std::string& name);
+
+  ArchetypeRecord* Find(const std::string& name);
+  const std::map<std::string, ArchetypeRecord>& Records() const { return mRecords; }
+  void Clear();
+
+ private:
+  ArchetypeRecord& ResetRecord(const std::string& name);
+  void DestroyRecordComponents(ArchetypeRecord& record);
+
+  ComponentRegistry& mRegistry;
+  ObjectStore& mObjects;
+  std::map<std::string, ArchetypeRecord> mRecords;
+};
+
+}  // namespace Framework

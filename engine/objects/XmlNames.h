@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace Framework {
+
+// True when the text can be an XML element name as the reader parses one: a letter, '_', ':' or
+// a non-ASCII byte first, then those, digits, '-' or '.'.
+bool IsXmlName(const std::string& text);
+// The text itself when it is an XML name, else the fallback (the real name is written in an
+// attribute next to it, and readers ignore element names).
+std::string XmlElementNameOr(const std::string& text, const char* fallback);
+
+}  // namespace Framework

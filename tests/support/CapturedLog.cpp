@@ -1,0 +1,26 @@
+#include "support/CapturedLog.h"
+
+#include <sstream>
+
+namespace OrxTest {
+
+CapturedLog::CapturedLog() : mPrevious(Framework::gLogger) {
+  mDocuments = std::make_unique<ScopedEnvironment>("XDG_DOCUMENTS_DIR", mFolder.Path());
+  mLogger.SetCopyOnClose(false);
+  mLogger.Open();
+  Framework::gLogger = &mLogger;
+}
+
+CapturedLog::~CapturedLog() { Framework::gLogger = mPrevious; }
+
+std::string CapturedLog::Text() const { return ReadWholeFile(mLogger.Path()); }
+
+int CapturedLog::CountLinesWith(const std::string& text) const {
+  std::istringstream lines(Text());
+  int count = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(text) != std::string::npos) ++count;
+  return count;
+}
+
+}  // namespace OrxTest

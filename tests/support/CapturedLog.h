@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/Logger.h"
+#include "support/TestFolders.h"
+
+namespace OrxTest {
+
+// A session log in a scratch Documents folder, installed as the run's log while it lives.
+class CapturedLog {
+ public:
+  CapturedLog();
+  ~CapturedLog();
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+  // Everything written so far.
+  std::string Text() const;
+  // How many lines contain the text.
+  int CountLinesWith(const std::string& text) const;
+
+ private:
+  ScratchFolder mFolder;
+  std::unique_ptr<ScopedEnvironment> mDocuments;
+  Framework::Logger mLogger;
+  Framework::Logger* mPrevious;
+};
+
+}  // namespace OrxTest
