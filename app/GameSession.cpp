@@ -9,17 +9,29 @@
 #include "editor/LevelEditor.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/LevelFile.h"
+#include "scripting/GameLogicSystem.h"
+#include "scripting/ObjectScriptManager.h"
 #include "platform/GamePad.h"
 #include "platform/MainWindow.h"
 
 namespace Framework {
+
+void RegisterEngineComponentTypes(ComponentRegistry& registry) {
+  // Transform is the registry's own; the rest join in the registry's fixed order as they are built.
+  registry.Register<ObjectScriptManager>(kObjectScriptManager);
+}
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
   engine.AddSystem(std::make_unique<WindowSystem>(kDefaultWindowWidth, kDefaultWindowHeight, window));
   engine.AddSystem(std::make_unique<InputSystem>(gamePad));
   for (int index = kAISystem; index < kSystemCount; ++index) {
     if (index == kLevelEditor) engine.AddSystem(std::make_unique<LevelEditor>());
-    else if (index == kGameObjectFactory) engine.AddSystem(std::make_unique<GameObjectFactory>());
+    else if (index == kGameLogicSystem) engine.AddSystem(std::make_unique<GameLogicSystem>());
+    else if (index == kGameObjectFactory) {
+      auto factory = std::make_unique<GameObjectFactory>();
+      RegisterEngineComponentTypes(factory->mRegistry);
+      engine.AddSystem(std::move(factory));
+    }
     else engine.AddSystem(std::make_unique<PlaceholderSystem>(index, kSystemNames[index]));
   }
 }

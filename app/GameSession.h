@@ -39,6 +39,11 @@ class GameSession {
   bool mFinished = false;
 };
 
+class ComponentRegistry;
+
+// Registers every component type this build has beyond the Transform.
+void RegisterEngineComponentTypes(ComponentRegistry& registry);
+
 // Appends the twelve systems in their fixed order; window and gamepad may be null (tests).
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad);
 

@@ -1,11 +1,8 @@
 #include "objects/Serializer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <tinyxml2.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -64,46 +61,10 @@ bool ReadWholeFile(const std::string& path, std::string& contents, int& errorNum
   return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The mode a freshly created file would get, or the mode of the file being replaced.
-mode_t ModeForTarget(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // Attributes go to the element being written, or to the root once every element is closed.
 XMLElement* AttributeTarget(const std::vector<XMLElement*>& stack, tinyxml2::XMLNode* root) {
   if (!stack.empty()) return stack.back();
   return root ? root->ToElement() : nullptr;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -162,33 +123,12 @@ std::string Serializer::SaveText() const {
 
 bool Serializer::SaveFile(const std::string& givenPath) {
   const std::string path = Platform::NormalizeSeparators(givenPath);
-  const std::string text = SaveText();
-  std::string tempPath = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(tempPath.data());
-  if (fd < 0) {
-    mError = "cannot write " + path + ": " + SystemError();
-    PrintErrorNumber(tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED);
-    return false;
-  }
-  bool written = WriteAll(fd, text.data(), text.size());
-  written = written && ::fchmod(fd, ModeForTarget(path)) == 0;
-  written = written && ::fsync(fd) == 0;
-  std::string reason = written ? std::string() : SystemError();
-  if (::close(fd) != 0 && written) {
-    written = false;
-    reason = SystemError();
-  }
-  if (written && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-    written = false;
-    reason = SystemError();
-  }
-  if (!written) {
-    ::unlink(tempPath.c_str());
+  std::string reason;
+  if (!Platform::ReplaceFileContents(path, SaveText(), reason)) {
     mError = "cannot write " + path + ": " + reason;
     PrintErrorNumber(tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED);
     return false;
   }
-  SyncFolder(FolderOf(path));
   mError.clear();
   return true;
 }
@@ -304,6 +244,23 @@ void Serializer::WriteStringList(const std::string& name, const std::vector<std:
 }
 
 // --- Reading: cursor moves
+
+bool Serializer::WriteRawElement(const std::string& xml) {
+  tinyxml2::XMLDocument kept;
+  if (kept.Parse(xml.c_str(), xml.size()) != tinyxml2::XML_SUCCESS || !kept.RootElement()) return false;
+  auto* copy = kept.RootElement()->DeepClone(mDocument)->ToElement();
+  mStack.push_back(copy);
+  EndElement();
+  return true;
+}
+
+std::string Serializer::CurrentElementXml() const {
+  const XMLElement* element = Current();
+  if (!element) return {};
+  tinyxml2::XMLPrinter printer(nullptr, true);
+  element->Accept(&printer);
+  return printer.CStr();
+}
 
 XMLElement* Serializer::Top() const { return mStack.empty() ? nullptr : mStack.back(); }
 

@@ -60,6 +60,9 @@ class Serializer {
   void WriteVec3(const std::string& name, float x, float y, float z);
   void WriteIdList(const std::string& name, const std::vector<uint64_t>& ids);
   void WriteStringList(const std::string& name, const std::vector<std::string>& items);
+  // Writes an element given as XML text (one kept from an earlier read) as it stands; false when
+  // the text is not one element.
+  bool WriteRawElement(const std::string& xml);
 
   // --- Reading: cursor moves
   // Pushes the first child element of the top element (or of the root when the stack is empty).
@@ -71,6 +74,8 @@ class Serializer {
   // The element under the cursor; null past the last sibling or when the stack is empty.
   tinyxml2::XMLElement* Current() const;
   bool AtEnd() const { return Current() == nullptr; }
+  // The element under the cursor with everything in it, as XML text ("" at the end).
+  std::string CurrentElementXml() const;
   // The name of the element under the cursor ("" at the end).
   std::string CurrentName() const;
   // An attribute of the element under the cursor; false (target untouched) when missing.

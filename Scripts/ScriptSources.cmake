@@ -1,0 +1,6 @@
+# The behaviour sources of the script module, one a line; the script generator adds new ones
+# before the closing parenthesis.
+set(SCRIPT_SOURCES
+  AllScripts/Bobber.cpp
+  AllScripts/Spinner.cpp
+)

@@ -1,0 +1,84 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+std::string SystemError() { return std::strerror(errno); }
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The mode of the file being replaced, or the one a freshly created file would get (mkstemp
+// makes its file private to the owner).
+mode_t ModeForTarget(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+// Writes the text to a temporary file beside the target and renames it over the target, so
+// the target is either the old file or the whole new one. The reason on failure goes to `reason`.
+bool ReplaceFileContents(const std::string& path, const std::string& text, std::string& reason) {
+  std::string tempPath = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(tempPath.data());
+  if (fd < 0) {
+    reason = SystemError();
+    return false;
+  }
+  bool written = WriteAll(fd, text.data(), text.size());
+  written = written && ::fchmod(fd, ModeForTarget(path)) == 0;
+  written = written && ::fsync(fd) == 0;
+  if (!written) reason = SystemError();
+  if (::close(fd) != 0 && written) {
+    written = false;
+    reason = SystemError();
+  }
+  if (written && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+    written = false;
+    reason = SystemError();
+  }
+  if (!written) {
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  SyncFolder(FolderOf(path));
+  return true;
+}
+
+}  // namespace Platform

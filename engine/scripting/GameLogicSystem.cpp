@@ -1,0 +1,219 @@
+#include "scripting/GameLogicSystem.h"
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include "core/CoreEngine.h"
+#include "core/InputSystem.h"
+#include "core/Logger.h"
+#include "editor/LevelEditor.h"
+#include "objects/ComponentType.h"
+#include "objects/GameObjectFactory.h"
+#include "platform/SharedLibrary.h"
+#include "platform/VirtualKeys.h"
+#include "scripting/IObjectBehaviour.h"
+#include "scripting/ObjectScriptManager.h"
+
+namespace Framework {
+
+namespace fs = std::filesystem;
+
+GameLogicSystem* gGameLogic = nullptr;
+
+namespace {
+
+void Console(const std::string& text) {
+  if (EditorConsole* console = EngineConsole()) console->AddLog("%s", text.c_str());
+  else LogLine("<From Editor Console> " + text);
+}
+
+double NowSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool WriteTime(const std::string& path, fs::file_time_type& time) {
+  std::error_code error;
+  time = fs::last_write_time(path, error);
+  return !error;
+}
+
+int32_t CurrentState() { return gCoreEngine ? gCoreEngine->mGameStateManager.mCurrent : 0; }
+
+}  // namespace
+
+GameLogicSystem::GameLogicSystem(ScriptModulePaths paths) : mPaths(std::move(paths)) {
+  mModuleA.path = mPaths.moduleA;
+  mModuleB.path = mPaths.moduleB;
+  gGameLogic = this;
+}
+
+template <typename Visit>
+void GameLogicSystem::ForEachManager(Visit&& visit, bool runningOnly) {
+  if (!gFactory) return;
+  const auto* pool = gFactory->mRegistry.LivePool<ObjectScriptManager>(kObjectScriptManager);
+  if (!pool) return;
+  pool->ForEachLive([&](ObjectScriptManager& manager) {
+    if (!runningOnly || manager.IsRunning()) visit(manager);
+  });
+}
+
+// A build newer than the module in place (or a module that is missing) is installed first, so
+// the game always starts with the latest build of the script project.
+void GameLogicSystem::Initialize() {
+  mSavedData.Load(kPlayerDataPath);
+  std::error_code error;
+  if (!fs::exists(mPaths.spare, error)) fs::rename(mPaths.buildOutput, mPaths.spare, error);
+  fs::file_time_type built{}, installed{};
+  if (WriteTime(mPaths.watchedBuild, built) && (!WriteTime(mModuleA.path, installed) || built > installed))
+    InstallBuild(mModuleA.path);
+  if (!fs::exists(mModuleA.path, error)) LogLinef("No script module at %s; the game runs without behaviours.", mModuleA.path.c_str());
+  LoadModule(mModuleA);
+  if (!WriteTime(mPaths.watchedBuild, mBaseline)) WriteTime(mPaths.buildOutput, mBaseline);
+  mLastSeen = mBaseline;
+  if (mModuleA.loaded) BindInput(mModuleA);
+}
+
+void GameLogicSystem::BindInput(ScriptModule& module) {
+  InputSystem* input = gCoreEngine ? gCoreEngine->GetSystem<InputSystem>(kInputSystem) : nullptr;
+  if (module.createInput) module.createInput(input ? &input->mInput : nullptr, input ? &input->mGamePad : nullptr);
+}
+
+bool GameLogicSystem::LoadModule(ScriptModule& module) {
+  std::string reason;
+  if (!module.Open(reason)) {
+    Console("Fail Loaded DLL: " + reason);
+    return false;
+  }
+  // The helper interfaces join as they are built; until then modules receive null.
+  module.bindFactory(nullptr);
+  module.bindDebugger(nullptr);
+  module.bindUI(nullptr);
+  mScriptNames.clear();
+  module.bindScript(mScriptNames);
+  // Behaviours are made through this module from here on, so it counts as loaded now.
+  module.loaded = true;
+  ForEachManager(
+      [&](ObjectScriptManager& manager) {
+        if (mReloading) manager.RetireLiveBehaviours();
+        const std::vector<std::string> names = manager.AttachedNames();
+        for (const std::string& scriptName : names) manager.AddScript(scriptName);
+      },
+      false);
+  std::error_code error;
+  fs::remove(mPaths.spare, error);
+  return true;
+}
+
+IObjectBehaviour* GameLogicSystem::CreateBehaviour(const std::string& scriptName) {
+  ScriptModule& module = mReloading ? (mCurrent == &mModuleA ? mModuleB : mModuleA) : *mCurrent;
+  return module.loaded && module.addScript ? module.addScript(scriptName) : nullptr;
+}
+
+bool GameLogicSystem::InstallBuild(const std::string& target) {
+  std::error_code error;
+  const std::string temporary = target + ".installing";
+  fs::create_directories(fs::path(target).parent_path(), error);
+  fs::copy_file(mPaths.watchedBuild, temporary, fs::copy_options::overwrite_existing, error);
+  if (!error) fs::rename(temporary, target, error);
+  if (!error) return true;
+  fs::remove(temporary, error);
+  Console("Fail Loaded DLL: could not put " + mPaths.watchedBuild + " in place as " + target);
+  return false;
+}
+
+void GameLogicSystem::CheckForReload() {
+  fs::file_time_type written{};
+  if (!WriteTime(mPaths.watchedBuild, written) || written <= mBaseline) return;
+  const double now = NowSeconds();
+  if (written != mLastSeen) {
+    mLastSeen = written;
+    mLastSeenAt = now;
+  }
+  if (now - mLastSeenAt < mReloadSettleSeconds) return;  // the build may still be writing it
+  mBaseline = mLastSeen;
+
+  mReloading = true;
+  ScriptModule& target = mCurrent == &mModuleA ? mModuleB : mModuleA;
+  ScriptModule& old = *mCurrent;
+  if (InstallBuild(target.path) && LoadModule(target)) {
+    ForEachManager([](ObjectScriptManager& manager) { manager.TransferState(); }, false);
+    BindInput(target);
+    mStarted = false;
+    if (old.loaded) {
+      ForEachManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); }, false);
+      old.unBindScript();
+      old.closeApplication();
+      old.Close();
+      if (Platform::SharedLibrary::IsLoaded(old.path))
+        LogLinef("The old script module %s is still mapped after unloading.", old.path.c_str());
+    }
+    mCurrent = &target;
+    const std::time_t reloadTime = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&reloadTime, &local);
+    char text[64] = {};
+    asctime_r(&local, text);
+    Console(std::string("DLL ReLoaded at ") + text);
+  }
+  mReloading = false;
+}
+
+void GameLogicSystem::Update(float dt) {
+  const int32_t state = CurrentState();
+  if (state != kStateEditor || mStarted)
+    ForEachManager([dt](ObjectScriptManager& manager) { manager.AlwaysUpdateBehaviours(dt); }, true);
+  if (gCoreEngine && gCoreEngine->mPaused) return;
+
+  InputSystem* input = gCoreEngine ? gCoreEngine->GetSystem<InputSystem>(kInputSystem) : nullptr;
+  if (input && input->mInput.IsTriggered('7') && input->mInput.IsHeld(Platform::VK_CONTROL)) {
+    if (!mStarted) {
+      ForEachManager([](ObjectScriptManager& manager) { manager.InitializeBehaviours(); }, false);
+      ForEachManager([](ObjectScriptManager& manager) { manager.StartBehaviours(); }, false);
+    }
+    mStarted = true;
+  }
+  if (state == kStateEditor) {
+    CheckForReload();
+    if (CurrentState() == kStateEditor && !mStarted) return;
+  }
+  if (!mCurrent->loaded) return;
+  ForEachManager([dt](ObjectScriptManager& manager) { manager.UpdateBehaviours(dt); }, true);
+  ForEachManager([dt](ObjectScriptManager& manager) { manager.PhysicsUpdateBehaviours(dt); }, true);
+  ForEachManager([dt](ObjectScriptManager& manager) { manager.LateUpdateBehaviours(dt); }, true);
+}
+
+void GameLogicSystem::LevelStart() {
+  ForEachManager([](ObjectScriptManager& manager) { manager.InitializeBehaviours(); }, false);
+  ForEachManager([](ObjectScriptManager& manager) { manager.StartBehaviours(); }, false);
+}
+
+void GameLogicSystem::LevelExit() {
+  ForEachManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); }, false);
+  if (mCurrent->loaded) mCurrent->unload();
+}
+
+void GameLogicSystem::UnloadCurrent() {
+  if (!mCurrent->loaded) return;
+  ForEachManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); }, false);
+  mCurrent->unBindScript();
+  mCurrent->closeApplication();
+  const bool secondIsCurrent = mCurrent == &mModuleB;
+  mCurrent->Close();
+  std::error_code error;
+  // The newest module is found as the first record's file at the next start.
+  if (!secondIsCurrent) {
+    fs::remove(mPaths.moduleB, error);
+  } else {
+    fs::remove(mPaths.moduleA, error);
+    fs::rename(mPaths.moduleB, mPaths.moduleA, error);
+  }
+}
+
+GameLogicSystem::~GameLogicSystem() {
+  UnloadCurrent();
+  mSavedData.Save(kPlayerDataPath);
+  if (gGameLogic == this) gGameLogic = nullptr;
+}
+
+}  // namespace Framework

@@ -1,0 +1,247 @@
+#include "scripting/SavedData.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Logger.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+
+namespace Framework {
+
+namespace {
+
+// Offending lines are quoted in the log up to this many characters.
+constexpr int kQuotedLength = 60;
+
+std::string SystemError() { return std::strerror(errno); }
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// --- Reading
+
+// Hands out a text's lines one at a time, without the "\n" or "\r\n" ending, as std::getline
+// would: a last line without a line end still counts, an empty text has no lines.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : mText(text) {}
+
+  bool Next(std::string_view& line) {
+    if (mPosition >= mText.size()) return false;
+    size_t end = mText.find('\n', mPosition);
+    if (end == std::string_view::npos) end = mText.size();
+    line = mText.substr(mPosition, end - mPosition);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    mPosition = end + 1;
+    ++mLineNumber;
+    return true;
+  }
+  // The number of the line handed out last (1-based).
+  int LineNumber() const { return mLineNumber; }
+
+ private:
+  std::string_view mText;
+  size_t mPosition = 0;
+  int mLineNumber = 0;
+};
+
+template <typename Number>
+bool ParseWhole(std::string_view text, Number& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+bool ParseCount(std::string_view text, size_t& count) { return ParseWhole(text, count); }
+bool ParseValue(std::string_view text, int32_t& value) { return ParseWhole(text, value); }
+bool ParseValue(std::string_view text, float& value) { return ParseWhole(text, value); }
+
+bool ParseValue(std::string_view text, bool& value) {
+  if (text == "1" || text == "true") {
+    value = true;
+    return true;
+  }
+  if (text == "0" || text == "false") {
+    value = false;
+    return true;
+  }
+  return false;
+}
+
+bool ParseValue(std::string_view text, std::string& value) {
+  value.assign(text);
+  return true;
+}
+
+// What a value line failed to be, for the log.
+const char* Expected(int32_t) { return "a 32-bit integer"; }
+const char* Expected(float) { return "a float"; }
+const char* Expected(bool) { return "1, 0, true or false"; }
+const char* Expected(const std::string&) { return "text"; }
+
+class TableReader {
+ public:
+  TableReader(const std::string& path, std::string_view text) : mPath(path), mLines(text) {}
+
+  // Reads one table's count and entries. False when the file ends inside it.
+  template <typename Value>
+  bool Read(const char* tableName, std::unordered_map<std::string, Value>& table) {
+    std::string_view line;
+    if (!mLines.Next(line)) return false;
+    size_t count = 0;
+    if (!ParseCount(line, count)) {
+      LogLinef("%s line %d: \"%.*s\" is not an entry count; the %s table is read as empty.",
+               mPath.c_str(), mLines.LineNumber(), Quoted(line), line.data(), tableName);
+      return true;
+    }
+    for (size_t entry = 0; entry < count; ++entry) {
+      std::string_view key;
+      std::string_view valueText;
+      if (!mLines.Next(key) || !mLines.Next(valueText)) return false;
+      Value value{};
+      if (!ParseValue(valueText, value)) {
+        LogLinef("%s line %d: \"%.*s\" is not %s; the entry is skipped.", mPath.c_str(),
+                 mLines.LineNumber(), Quoted(valueText), valueText.data(), Expected(value));
+        continue;
+      }
+      table[std::string(key)] = std::move(value);  // a repeated key keeps its last value
+    }
+    return true;
+  }
+
+  int LineNumber() const { return mLines.LineNumber(); }
+
+ private:
+  static int Quoted(std::string_view text) {
+    return static_cast<int>(std::min(text.size(), static_cast<size_t>(kQuotedLength)));
+  }
+
+  const std::string& mPath;
+  LineReader mLines;
+};
+
+bool ReadWholeFile(std::FILE* file, std::string& text) {
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  return !std::ferror(file);
+}
+
+// --- Writing
+
+// Keys and string values are written as one line each, so a line break inside one cannot be
+// represented: it is written as a blank.
+void AppendLine(std::string& out, std::string_view text) {
+  const size_t start = out.size();
+  out.append(text);
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\n', ' ');
+  std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\r', ' ');
+  out += '\n';
+}
+
+void AppendValue(std::string& out, int32_t value) { AppendLine(out, std::to_string(value)); }
+void AppendValue(std::string& out, bool value) { AppendLine(out, value ? "1" : "0"); }
+void AppendValue(std::string& out, const std::string& value) { AppendLine(out, value); }
+
+// The shortest form that reads back to the same float, independent of the locale.
+void AppendValue(std::string& out, float value) {
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  AppendLine(out, error == std::errc() ? std::string_view(buffer, static_cast<size_t>(end - buffer)) : "0");
+}
+
+template <typename Value>
+void AppendTable(std::string& out, const std::unordered_map<std::string, Value>& table) {
+  using Entry = std::pair<const std::string, Value>;
+  std::vector<const Entry*> sorted;
+  sorted.reserve(table.size());
+  for (const Entry& entry : table) sorted.push_back(&entry);
+  std::sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+  AppendLine(out, std::to_string(table.size()));
+  for (const Entry* entry : sorted) {
+    AppendLine(out, entry->first);
+    AppendValue(out, entry->second);
+  }
+}
+
+}  // namespace
+
+bool SavedData::Load(const std::string& givenPath) {
+  Clear();
+  const std::string path = Platform::NormalizeSeparators(givenPath);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    if (errno != ENOENT) {
+      LogLinef("[ERROR] cannot read %s: %s; starting with no saved values.", path.c_str(), SystemError().c_str());
+      return false;
+    }
+    if (!IsFolder(FolderOf(path))) {
+      LogLinef("%s: the folder does not exist; starting with no saved values.", path.c_str());
+      return true;
+    }
+    LogLinef("%s not found; starting with no saved values.", path.c_str());
+    Save(path);  // creates the file; a failure is logged there
+    return true;
+  }
+  std::string text;
+  const bool read = ReadWholeFile(file, text);
+  const std::string reason = read ? std::string() : SystemError();
+  std::fclose(file);
+  if (!read) {
+    LogLinef("[ERROR] cannot read %s: %s; starting with no saved values.", path.c_str(), reason.c_str());
+    return false;
+  }
+
+  // Anything after the strings table is ignored: files written by earlier versions may carry
+  // the tail of a longer save there.
+  TableReader reader(path, text);
+  const bool complete = reader.Read("integers", mInts) && reader.Read("floats", mFloats) &&
+                        reader.Read("booleans", mBools) && reader.Read("strings", mStrings);
+  if (!complete && !text.empty())
+    LogLinef("%s ends early after line %d; the values read so far are kept.", path.c_str(), reader.LineNumber());
+  return true;
+}
+
+bool SavedData::Save(const std::string& givenPath) const {
+  const std::string path = Platform::NormalizeSeparators(givenPath);
+  std::string text;
+  AppendTable(text, mInts);
+  AppendTable(text, mFloats);
+  AppendTable(text, mBools);
+  AppendTable(text, mStrings);
+  std::string reason;
+  if (!Platform::ReplaceFileContents(path, text, reason)) {
+    LogLinef("[ERROR] cannot save %s: %s; the old file is kept.", path.c_str(), reason.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SavedData::Clear() {
+  mInts.clear();
+  mFloats.clear();
+  mBools.clear();
+  mStrings.clear();
+}
+
+}  // namespace Framework

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace Framework {
+
+inline constexpr const char* kPlayerDataPath = "Resources/SavedData/PlayerData.txt";
+
+// Named values the game keeps between runs (progress, options). Keys are unique within a table;
+// the same key may appear in several tables.
+//
+// File form, one item per line: for each table in the order ints, floats, bools, strings, the
+// entry count, then each entry's key and value on two lines. Entries are written sorted by key.
+// Bools are 1 or 0 (true and false are read too); floats are written in their shortest form that
+// reads back to the same bits. Keys and string values are whole lines, so they may be empty or
+// hold blanks, but not line breaks: Save writes those as blanks.
+class SavedData {
+ public:
+  // Replaces the tables with the file's values. A bad line is logged and its entry (or, for a
+  // count, its table) skipped; a file that ends early keeps what was read. A missing file starts
+  // empty and is created when its folder exists. False only when the file exists but cannot be
+  // read; the tables are empty then.
+  bool Load(const std::string& path = kPlayerDataPath);
+  // Writes a temporary file in the same folder and renames it over the target. On any failure
+  // the old file stays as it was, the failure is logged and the result is false.
+  bool Save(const std::string& path = kPlayerDataPath) const;
+  void Clear();
+
+  std::unordered_map<std::string, int32_t> mInts;
+  std::unordered_map<std::string, float> mFloats;
+  std::unordered_map<std::string, bool> mBools;
+  std::unordered_map<std::string, std::string> mStrings;
+};
+
+}  // namespace Framework

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "GameSession.h"
+#include "core/CoreEngine.h"
+#include "objects/ComponentType.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/LevelFile.h"
+#include "objects/Serializer.h"
+#include "platform/Clock.h"
+#include "platform/SharedLibrary.h"
+#include "scripting/GameLogicSystem.h"
+#include "scripting/IObjectBehaviour.h"
+#include "scripting/ObjectScriptManager.h"
+#include "support/CapturedLog.h"
+#include "support/TestFolders.h"
+
+using namespace Framework;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kModules = ORX_TEST_MODULE_DIR;
+
+int& IntField(IObjectBehaviour& behaviour, const char* name) {
+  std::map<std::string, void*> fields;
+  behaviour.GetFields(fields);
+  return *static_cast<int*>(fields.at(name));
+}
+
+// A game folder with the script project beside it, an engine that only keeps the game state,
+// and a factory that knows the script manager.
+class GameLogicTest : public ::testing::Test {
+ protected:
+  GameLogicTest() {
+    fs::create_directories(scratch / "game/Resources/Scripts/Release");
+    fs::create_directories(scratch / "game/Resources/SavedData");
+    fs::create_directories(scratch / "Scripts/x64/Release");
+    gCoreEngine = &engine;
+    RegisterEngineComponentTypes(factory.mRegistry);
+  }
+  ~GameLogicTest() override {
+    logic.reset();
+    gCoreEngine = nullptr;
+  }
+  // Puts a module where the script project's build puts it, with a write time later than any
+  // seen so far.
+  void Build(const std::string& variant) {
+    const fs::path watched = scratch / "Scripts/x64/Release/Scripts2.so";
+    fs::copy_file(kModules + "/" + variant + ".so", watched, fs::copy_options::overwrite_existing);
+    buildTime += std::chrono::seconds(10);
+    fs::last_write_time(watched, buildTime);
+  }
+  void Start() {
+    logic = std::make_unique<GameLogicSystem>();
+    logic->mReloadSettleSeconds = 0.0;
+    logic->Initialize();
+  }
+  ObjectScriptManager* ObjectWithScripts(std::initializer_list<const char*> scripts) {
+    const ObjectId id = factory.mObjects.CreateEmpty("scripted");
+    auto* manager = static_cast<ObjectScriptManager*>(factory.AddComponent(id, "ObjectScriptManager"));
+    for (const char* script : scripts) manager->AddScript(script);
+    return manager;
+  }
+
+  OrxTest::CapturedLog log;
+  OrxTest::ScratchFolder scratch;
+  OrxTest::ScopedWorkingFolder workingFolder{scratch / "game"};
+  Platform::ManualClock clock;
+  CoreEngine engine{clock};
+  GameObjectFactory factory{64};
+  std::unique_ptr<GameLogicSystem> logic;
+  fs::file_time_type buildTime = fs::file_time_type::clock::now();
+};
+
+TEST_F(GameLogicTest, WithoutAModuleTheGameRunsWithoutBehaviours) {
+  Start();
+  EXPECT_FALSE(logic->CurrentModule().loaded);
+  EXPECT_EQ(log.CountLinesWith("No script module"), 1);
+  EXPECT_EQ(log.CountLinesWith("Fail Loaded DLL"), 1);
+  ObjectScriptManager* manager = ObjectWithScripts({"Counter"});
+  EXPECT_TRUE(manager->LiveBehaviours().empty());
+  EXPECT_EQ(log.CountLinesWith("Fail to Create Counter Script"), 1);
+  logic->Update(0.016f);
+}
+
+TEST_F(GameLogicTest, AFreshBuildIsInstalledAndLoaded) {
+  Build("v1");
+  Start();
+  ASSERT_TRUE(logic->CurrentModule().loaded) << log.Text();
+  EXPECT_TRUE(fs::exists("Resources/Scripts/Release/Scripts.so"));
+  EXPECT_EQ(logic->ScriptNames(), (std::vector<std::string>{"Counter", "Other"}));
+  ObjectScriptManager* manager = ObjectWithScripts({"Counter", "Counter", "Nope"});
+  EXPECT_EQ(manager->LiveBehaviours().size(), 1u);
+  EXPECT_EQ(log.CountLinesWith("Script Exist"), 1);
+  EXPECT_EQ(log.CountLinesWith("Fail to Create Nope Script"), 1);
+}
+
+TEST_F(GameLogicTest, ModulesMissingAnExportOrOfAnotherVersionAreRefusedBeforeBinding) {
+  struct Case {
+    const char* variant;
+    const char* reason;
+  };
+  for (Case c : {Case{"missing_export", "does not export UpdateDialogSystem"},
+                 Case{"wrong_abi", "script interface version 2"}}) {
+    SCOPED_TRACE(c.variant);
+    fs::remove("Resources/Scripts/Release/Scripts.so");
+    Build(c.variant);
+    Start();
+    EXPECT_FALSE(logic->CurrentModule().loaded);
+    EXPECT_TRUE(logic->ScriptNames().empty()) << "nothing was bound";
+    EXPECT_EQ(log.CountLinesWith(c.reason), 1) << log.Text();
+    logic.reset();
+  }
+}
+
+TEST_F(GameLogicTest, ReloadsAlternateRecordsCarryStateAndUnloadTheOldModule) {
+  Build("v1");
+  Start();
+  engine.mGameStateManager.mCurrent = kStateEditor;
+  ObjectScriptManager* manager = ObjectWithScripts({"Counter", "Other"});
+  IObjectBehaviour* counter = manager->GetBehaviour("Counter");
+  IntField(*counter, "count") = 41;
+  manager->GetBehaviour("Other")->enabled = false;
+
+  Build("v2");
+  logic->Update(0.016f);
+  EXPECT_EQ(log.CountLinesWith("DLL ReLoaded at "), 1) << log.Text();
+  EXPECT_EQ(&logic->CurrentModule(), &logic->CurrentModule());
+  EXPECT_TRUE(fs::exists("Resources/Scripts/Release/Scripts1.so"));
+  EXPECT_FALSE(Platform::SharedLibrary::IsLoaded("Resources/Scripts/Release/Scripts.so")) << "the old module is gone";
+  IObjectBehaviour* reloaded = manager->GetBehaviour("Counter");
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(IntField(*reloaded, "count"), 41) << "fields carry over by name";
+  EXPECT_EQ(IntField(*reloaded, "speed"), 2) << "a field whose type changed keeps the new default";
+  EXPECT_FALSE(manager->GetBehaviour("Other")->enabled);
+  EXPECT_EQ(IntField(*reloaded, "updates"), 0) << "not started: the editor runs no passes";
+
+  Build("v1");
+  logic->Update(0.016f);
+  EXPECT_EQ(log.CountLinesWith("DLL ReLoaded at "), 2);
+  EXPECT_FALSE(Platform::SharedLibrary::IsLoaded("Resources/Scripts/Release/Scripts1.so"));
+  EXPECT_EQ(IntField(*manager->GetBehaviour("Counter"), "count"), 41);
+
+  Build("v2");  // an odd number of reloads: the second record's file becomes the first's at exit
+  logic->Update(0.016f);
+  factory.LevelClear();
+  logic.reset();
+  EXPECT_TRUE(fs::exists("Resources/Scripts/Release/Scripts.so"));
+  EXPECT_FALSE(fs::exists("Resources/Scripts/Release/Scripts1.so"));
+}
+
+TEST_F(GameLogicTest, AFailedReloadKeepsTheOldBehavioursRunning) {
+  Build("v1");
+  Start();
+  engine.mGameStateManager.mCurrent = kStateEditor;
+  ObjectScriptManager* manager = ObjectWithScripts({"Counter"});
+  IObjectBehaviour* counter = manager->GetBehaviour("Counter");
+  Build("wrong_abi");
+  logic->Update(0.016f);
+  EXPECT_EQ(log.CountLinesWith("Fail Loaded DLL"), 1);
+  EXPECT_EQ(manager->GetBehaviour("Counter"), counter);
+  EXPECT_TRUE(logic->CurrentModule().loaded);
+}
+
+TEST_F(GameLogicTest, PassesRunInOrderBehindTheirGates) {
+  Build("v1");
+  Start();
+  engine.mGameStateManager.mCurrent = 1;
+  ObjectScriptManager* manager = ObjectWithScripts({"Counter"});
+  logic->LevelStart();
+  IObjectBehaviour& counter = *manager->GetBehaviour("Counter");
+  EXPECT_EQ(IntField(counter, "initializes"), 1);
+  EXPECT_EQ(IntField(counter, "starts"), 1);
+
+  logic->Update(0.016f);
+  EXPECT_EQ(IntField(counter, "alwaysUpdates"), 1);
+  EXPECT_EQ(IntField(counter, "updates"), 1);
+  EXPECT_EQ(IntField(counter, "physicsUpdates"), 1);
+  EXPECT_EQ(IntField(counter, "lateUpdates"), 1);
+
+  engine.mPaused = true;  // paused: AlwaysUpdate only
+  logic->Update(0.016f);
+  EXPECT_EQ(IntField(counter, "alwaysUpdates"), 2);
+  EXPECT_EQ(IntField(counter, "updates"), 1);
+  engine.mPaused = false;
+
+  counter.enabled = false;
+  logic->Update(0.016f);
+  EXPECT_EQ(IntField(counter, "alwaysUpdates"), 2) << "disabled behaviours run no pass";
+  counter.enabled = true;
+
+  *factory.FindObject(manager->mOwner)->GetActive() = false;
+  logic->Update(0.016f);
+  EXPECT_EQ(IntField(counter, "updates"), 1) << "an inactive owner runs nothing";
+  *factory.FindObject(manager->mOwner)->GetActive() = true;
+
+  engine.mGameStateManager.mCurrent = kStateEditor;  // editor, not started: nothing runs
+  logic->Update(0.016f);
+  EXPECT_EQ(IntField(counter, "alwaysUpdates"), 2);
+  EXPECT_EQ(IntField(counter, "updates"), 1);
+}
+
+TEST_F(GameLogicTest, ScriptsTheModuleLacksAreKeptAndSavedBackWithFlagAndData) {
+  Build("v1");
+  Start();
+  ObjectScriptManager* manager = ObjectWithScripts({});
+  Serializer reader;
+  ASSERT_TRUE(reader.LoadText(
+      "<ObjectScriptManager><Active Value='true'/>"
+      "<ScriptNames><Item Value='Counter'/><Item Value='Missing'/></ScriptNames>"
+      "<Actives><Item Value='1'/><Item Value='0'/></Actives>"
+      "<Missing><Power Value='9'/></Missing></ObjectScriptManager>"));
+  reader.EnterFirstChild();
+  reader.NextSibling();
+  manager->Deserialize(reader);
+  EXPECT_EQ(manager->AttachedNames(), (std::vector<std::string>{"Counter", "Missing"}));
+  EXPECT_TRUE(manager->GetBehaviour("Counter")->enabled);
+
+  Serializer writer;
+  writer.BeginRoot("ObjectScriptManager");
+  manager->Serialize(writer);
+  const std::string text = writer.SaveText();
+  EXPECT_NE(text.find("<Item Value=\"Missing\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Item Value=\"0\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Power Value=\"9\"/>"), std::string::npos) << text;
+}
+
+TEST_F(GameLogicTest, ACloneStartsWithTheSourcesFieldValues) {
+  Build("v1");
+  Start();
+  ObjectScriptManager* manager = ObjectWithScripts({"Counter"});
+  IntField(*manager->GetBehaviour("Counter"), "count") = 7;
+  const ObjectId copy = factory.mObjects.Clone(manager->mOwner);
+  auto* copied = static_cast<ObjectScriptManager*>(factory.GetComponent(copy, kObjectScriptManager));
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(copied->GetBehaviour("Counter"), nullptr);
+  EXPECT_EQ(IntField(*copied->GetBehaviour("Counter"), "count"), 7);
+}
+
+}  // namespace
