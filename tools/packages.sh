@@ -27,6 +27,12 @@ orx_build() {
     cmake --build "$folder" -j"$(nproc)"
 }
 
+# The sample game's script module (Scripts/ beside game/), built into Scripts/x64/Release/.
+orx_build_scripts() {
+  cmake -S Scripts -B Scripts/build -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+    cmake --build Scripts/build -j"$(nproc)"
+}
+
 # Content that is made, not stored: the editor's two fonts come from Debian's font packages.
 orx_prepare_game() {
   local fonts=game/Resources/fonts

@@ -1,7 +1,11 @@
 // The real engine under Xvfb, driven through the harness as a person would drive it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +44,12 @@ class HarnessRun : public ::testing::Test {
   void SetUp() override {
     fs::copy(kGameFolder, mScratch / "game", fs::copy_options::recursive);
     fs::create_directories(mScratch / "home");
+    // The sample script project's build, where the game expects it (game/../Scripts/).
+    const fs::path moduleBuild = std::string(ORX_SOURCE_DIR) + "/Scripts/x64/Release/Scripts2.so";
+    if (fs::exists(moduleBuild)) {
+      fs::create_directories(mScratch / "Scripts/x64/Release");
+      fs::copy_file(moduleBuild, mScratch / "Scripts/x64/Release/Scripts2.so");
+    }
   }
   RunResult Harness(const std::string& arguments) {
     return RunCommand("HOME=" + (mScratch / "home") + " XDG_DOCUMENTS_DIR= " + kHarness + " --workdir " +
@@ -118,6 +128,55 @@ TEST_F(HarnessRun, HandWrittenLevelSavesBackAndThenStaysByteIdentical) {
   RunResult second = Harness("--frames 3 --save-level Out");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(OrxTest::ReadWholeFile(levels + "/Out.xml"), saved);
+}
+
+TEST_F(HarnessRun, SampleSceneSpinsItsCrateThroughTheScriptModule) {
+  if (!fs::exists(mScratch / "Scripts/x64/Release/Scripts2.so")) GTEST_SKIP() << "the sample script module is not built";
+  RunResult run = Harness("--frames 60 --save-level Out");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string log = OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt");
+  EXPECT_EQ(log.find("Fail"), std::string::npos) << log;
+  EXPECT_NE(log.find("Add Spinner script"), std::string::npos) << log;
+  const std::string levels = mScratch / "game/Resources/LevelData";
+  auto crateRotation = [](const std::string& level) {
+    const size_t crate = level.find("Spinning Crate");
+    const size_t rotation = level.find("<Rotation", crate);
+    return level.substr(rotation, level.find("/>", rotation) - rotation);
+  };
+  EXPECT_NE(crateRotation(OrxTest::ReadWholeFile(levels + "/Out.xml")),
+            crateRotation(OrxTest::ReadWholeFile(levels + "/SplashScreen.xml")));
+}
+
+TEST_F(HarnessRun, EditorReloadsTheModuleWhenTheScriptProjectIsRebuilt) {
+  const fs::path watched = mScratch / "Scripts/x64/Release/Scripts2.so";
+  if (!fs::exists(watched)) GTEST_SKIP() << "the sample script module is not built";
+  const std::string command = "HOME=" + (mScratch / "home") + " XDG_DOCUMENTS_DIR= " + kHarness + " --workdir " +
+                              (mScratch / "game") + " --state 10 --frames 100000000 --dt 0.016 >/dev/null 2>&1 & echo $!";
+  RunResult started = RunCommand(command);
+  const pid_t harness = pid_t(std::stol(started.output));
+  auto sessionLogText = [&]() -> std::string {
+    const fs::path folder = mScratch / "home/Documents/ORXEngine";
+    if (!fs::exists(folder)) return {};
+    for (const auto& entry : fs::directory_iterator(folder)) return OrxTest::ReadWholeFile(entry.path().string());
+    return {};
+  };
+  auto waitFor = [&](const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (sessionLogText().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor("ORXConsole Online."));
+  // A rebuild: the build writes a new module (a new file, a later time) over the watched one.
+  fs::copy_file(watched, watched.string() + ".new");
+  fs::rename(watched.string() + ".new", watched);
+  fs::last_write_time(watched, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+  const bool reloaded = waitFor("DLL ReLoaded at ");
+  kill(harness, SIGTERM);
+  for (int i = 0; i < 200 && kill(harness, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(reloaded) << sessionLogText();
+  EXPECT_EQ(sessionLogText().find("Fail Loaded DLL"), std::string::npos) << sessionLogText();
 }
 
 TEST(Harness, UnknownOptionIsAUsageError) {

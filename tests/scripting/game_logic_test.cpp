@@ -47,9 +47,10 @@ class GameLogicTest : public ::testing::Test {
   }
   // Puts a module where the script project's build puts it, with a write time later than any
   // seen so far.
-  void Build(const std::string& variant) {
+  void Build(const std::string& variant) { BuildFrom(kModules + "/" + variant + ".so"); }
+  void BuildFrom(const std::string& module) {
     const fs::path watched = scratch / "Scripts/x64/Release/Scripts2.so";
-    fs::copy_file(kModules + "/" + variant + ".so", watched, fs::copy_options::overwrite_existing);
+    fs::copy_file(module, watched, fs::copy_options::overwrite_existing);
     buildTime += std::chrono::seconds(10);
     fs::last_write_time(watched, buildTime);
   }
@@ -114,6 +115,15 @@ TEST_F(GameLogicTest, ModulesMissingAnExportOrOfAnotherVersionAreRefusedBeforeBi
     EXPECT_EQ(log.CountLinesWith(c.reason), 1) << log.Text();
     logic.reset();
   }
+}
+
+TEST_F(GameLogicTest, ATruncatedModuleIsRefused) {
+  const std::string module = OrxTest::ReadWholeFile(kModules + "/v1.so");
+  OrxTest::WriteWholeFile(scratch / "truncated.so", module.substr(0, module.size() / 3));
+  BuildFrom(scratch / "truncated.so");
+  Start();
+  EXPECT_FALSE(logic->CurrentModule().loaded);
+  EXPECT_EQ(log.CountLinesWith("Fail Loaded DLL"), 1) << log.Text();
 }
 
 TEST_F(GameLogicTest, ReloadsAlternateRecordsCarryStateAndUnloadTheOldModule) {
@@ -226,6 +236,26 @@ TEST_F(GameLogicTest, ScriptsTheModuleLacksAreKeptAndSavedBackWithFlagAndData) {
   EXPECT_NE(text.find("<Item Value=\"Missing\"/>"), std::string::npos) << text;
   EXPECT_NE(text.find("<Item Value=\"0\"/>"), std::string::npos) << text;
   EXPECT_NE(text.find("<Power Value=\"9\"/>"), std::string::npos) << text;
+}
+
+TEST_F(GameLogicTest, TheSampleModuleCarriesASpinnersSpeedAcrossARebuildInTheEditor) {
+  const std::string sample = std::string(ORX_SOURCE_DIR) + "/Scripts/x64/Release/Scripts2.so";
+  if (!fs::exists(sample)) GTEST_SKIP() << "the sample script module is not built";
+  BuildFrom(sample);
+  Start();
+  engine.mGameStateManager.mCurrent = kStateEditor;
+  ObjectScriptManager* manager = ObjectWithScripts({"Spinner"});
+  ASSERT_NE(manager->GetBehaviour("Spinner"), nullptr) << log.Text();
+  std::map<std::string, void*> fields;
+  manager->GetBehaviour("Spinner")->GetFields(fields);
+  *static_cast<float*>(fields.at("speed")) = 123.0f;
+
+  BuildFrom(sample);
+  logic->Update(0.016f);
+  EXPECT_EQ(log.CountLinesWith("DLL ReLoaded at "), 1) << log.Text();
+  fields.clear();
+  manager->GetBehaviour("Spinner")->GetFields(fields);
+  EXPECT_EQ(*static_cast<float*>(fields.at("speed")), 123.0f);
 }
 
 TEST_F(GameLogicTest, ACloneStartsWithTheSourcesFieldValues) {
