@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "math/gmath.h"
+
+namespace Framework {
+
+// A face's plane: a point x lies on it when Dot(normal, x) == offset; the normal points out.
+struct HullPlane {
+  gmath::vec3 normal;
+  float offset = 0.0f;
+};
+
+// Half-edges come in twin pairs 2k and 2k + 1; the end vertex of an edge is its twin's origin.
+struct HalfEdge {
+  int32_t prev = -1;
+  int32_t next = -1;  // the following half-edge of the same face loop
+  int32_t twin = -1;
+  int32_t face = -1;  // -1 while no face has claimed it
+  int32_t origin = -1;
+};
+
+// Builder input: vertices and, per face, its vertex indices counter-clockwise seen from outside.
+struct HullFaceList {
+  std::vector<gmath::vec3> vertices;
+  std::vector<std::vector<int32_t>> faces;
+};
+
+// A convex hull in half-edge form, in the shape's local frame with its scale applied. The
+// arrays grow with the hull, so meshes larger than a box fit too.
+struct ConvexHull {
+  std::vector<gmath::vec3> vertices;
+  std::vector<int32_t> faceEdges;  // per face one half-edge of its loop, -1 when it has none
+  std::vector<HullPlane> planes;   // per face
+  std::vector<HalfEdge> edges;
+
+  int32_t VertexCount() const { return static_cast<int32_t>(vertices.size()); }
+  int32_t FaceCount() const { return static_cast<int32_t>(faceEdges.size()); }
+  int32_t HalfEdgeCount() const { return static_cast<int32_t>(edges.size()); }
+  // A hull without vertices or faces takes part in no contact.
+  bool IsEmpty() const { return vertices.empty() || faceEdges.empty(); }
+  int32_t EndVertex(int32_t edge) const { return edges[edges[edge].twin].origin; }
+  // Frees the arrays; all counts become 0.
+  void Clear();
+
+  // Builds from a face list, replacing what the hull held. Returns false when the edges do not
+  // pair up (an edge used twice in one direction, an edge with only one side already seen, a
+  // face of fewer than 3 vertices or a bad vertex index); the hull then keeps the faces before
+  // the bad one and the bad face and all later ones have no loop.
+  static bool Build(ConvexHull& hull, const HullFaceList& faceList);
+  // A box from -halfExtents to +halfExtents: 8 vertices, 6 faces (-x, +x, -y, +y, +z, -z),
+  // 24 half-edges.
+  static void BuildBox(ConvexHull& hull, const gmath::vec3& halfExtents);
+  // A hull of triangles: the vertices scaled per axis, every three indices one face (a
+  // trailing incomplete triangle is ignored). Empty lists give an empty hull.
+  static bool BuildFromMesh(ConvexHull& hull, const gmath::vec3& scale,
+                            const std::vector<gmath::vec3>& meshVertices,
+                            const std::vector<int32_t>& meshIndices);
+  // Face planes by Newell's method; a degenerate face gets a zero normal.
+  static void ComputePlanes(ConvexHull& hull, const HullFaceList& faceList);
+  // The vertex farthest along direction (the first in index order on ties); the origin for a
+  // hull without vertices.
+  static gmath::vec3 GetSupport(const ConvexHull& hull, const gmath::vec3& direction);
+};
+
+}  // namespace Framework

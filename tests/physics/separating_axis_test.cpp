@@ -1,0 +1,424 @@
+#include "physics/SeparatingAxis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Framework::ClipPlane;
+using Framework::ClipVertex;
+using Framework::CollidePolyhedra;
+using Framework::ConvexHull;
+using Framework::FeatureKey;
+using Framework::HullFaceList;
+using Framework::kNoFeature;
+using Framework::kNoSeparation;
+using Framework::Manifold;
+using Framework::PhysicsTransform;
+using gmath::mat3;
+using gmath::vec3;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTolerance = 1e-4f;
+const float kSqrt2 = std::sqrt(2.0f);
+
+mat3 Rotation(const vec3& axis, float degrees) { return gmath::RotationFromAxisAngle(axis, degrees * kPi / 180.0f); }
+const vec3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+
+PhysicsTransform Pose(const vec3& position, const mat3& rotation = mat3()) { return PhysicsTransform{rotation, position}; }
+
+ConvexHull Box(const vec3& halfExtents) {
+  ConvexHull hull;
+  ConvexHull::BuildBox(hull, halfExtents);
+  return hull;
+}
+
+void ExpectNear(const vec3& actual, const vec3& expected, const std::string& what) {
+  EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
+  EXPECT_NEAR(actual.z, expected.z, kTolerance) << what;
+}
+
+// Every vertex on or behind every face plane: the faces are wound outwards.
+void ExpectConvexAndOutward(const ConvexHull& hull) {
+  for (int f = 0; f < hull.FaceCount(); ++f) {
+    EXPECT_NEAR(gmath::LengthSquared(hull.planes[f].normal), 1.0f, kTolerance) << "face " << f;
+    for (const vec3& v : hull.vertices)
+      EXPECT_LE(gmath::Dot(hull.planes[f].normal, v) - hull.planes[f].offset, kTolerance) << "face " << f;
+  }
+}
+
+// Twins pair as 2k / 2k + 1, every half-edge lies in a face loop that links both ways and
+// closes, and consecutive half-edges share their vertex.
+void ExpectClosedHalfEdgeMesh(const ConvexHull& hull) {
+  for (int e = 0; e < hull.HalfEdgeCount(); ++e) {
+    const Framework::HalfEdge& edge = hull.edges[e];
+    EXPECT_EQ(edge.twin, e ^ 1);
+    EXPECT_GE(edge.face, 0) << "half-edge " << e;
+    ASSERT_GE(edge.next, 0);
+    EXPECT_EQ(hull.edges[edge.next].prev, e);
+    EXPECT_EQ(hull.edges[edge.next].face, edge.face);
+    EXPECT_EQ(hull.edges[edge.next].origin, hull.EndVertex(e));
+  }
+}
+
+// Ten-sided prism: 20 vertices, 12 faces, bottom face (index 0) in increasing angle.
+HullFaceList DecagonPrism(float radius, float halfHeight) {
+  HullFaceList list;
+  constexpr int kSides = 10;
+  for (int ring = 0; ring < 2; ++ring) {
+    for (int i = 0; i < kSides; ++i) {
+      const float angle = 2.0f * kPi * static_cast<float>(i) / kSides;
+      list.vertices.push_back(vec3(radius * std::cos(angle), ring == 0 ? -halfHeight : halfHeight, radius * std::sin(angle)));
+    }
+  }
+  std::vector<int32_t> bottom, top;
+  for (int i = 0; i < kSides; ++i) {
+    bottom.push_back(i);
+    top.push_back(kSides + (kSides - 1 - i));
+  }
+  list.faces = {bottom, top};
+  for (int i = 0; i < kSides; ++i) {
+    const int following = (i + 1) % kSides;
+    list.faces.push_back({i, kSides + i, kSides + following, following});
+  }
+  return list;
+}
+
+HullFaceList Tetrahedron() {
+  HullFaceList list;
+  list.vertices = {vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1)};
+  list.faces = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  return list;
+}
+
+// ---- Hull building ----
+
+TEST(ConvexHull, BoxHullHasItsVerticesFacesAndTwentyFourHalfEdges) {
+  const vec3 h(1.0f, 2.0f, 3.0f);
+  const ConvexHull box = Box(h);
+  ASSERT_EQ(box.VertexCount(), 8);
+  ASSERT_EQ(box.FaceCount(), 6);
+  ASSERT_EQ(box.HalfEdgeCount(), 24);
+  ExpectNear(box.vertices[0], vec3(1, 2, -3), "vertex 0");
+  ExpectNear(box.vertices[6], vec3(-1, -2, 3), "vertex 6");
+
+  const vec3 normals[6] = {vec3(-1, 0, 0), vec3(1, 0, 0), vec3(0, -1, 0), vec3(0, 1, 0), vec3(0, 0, 1), vec3(0, 0, -1)};
+  const float offsets[6] = {1, 1, 2, 2, 3, 3};
+  for (int f = 0; f < 6; ++f) {
+    ExpectNear(box.planes[f].normal, normals[f], "face " + std::to_string(f));
+    EXPECT_NEAR(box.planes[f].offset, offsets[f], kTolerance);
+    int loopLength = 0;
+    for (int e = box.faceEdges[f]; loopLength == 0 || e != box.faceEdges[f]; e = box.edges[e].next) ++loopLength;
+    EXPECT_EQ(loopLength, 4) << "face " << f;
+  }
+  ExpectClosedHalfEdgeMesh(box);
+  ExpectConvexAndOutward(box);
+}
+
+TEST(ConvexHull, LargerHullsFitAndCloseUp) {
+  ConvexHull prism;
+  ASSERT_TRUE(ConvexHull::Build(prism, DecagonPrism(0.5f, 0.25f)));
+  EXPECT_EQ(prism.VertexCount(), 20);
+  EXPECT_EQ(prism.FaceCount(), 12);
+  EXPECT_EQ(prism.HalfEdgeCount(), 60);
+  ExpectClosedHalfEdgeMesh(prism);
+  ExpectConvexAndOutward(prism);
+
+  ConvexHull tetrahedron;
+  ASSERT_TRUE(ConvexHull::Build(tetrahedron, Tetrahedron()));
+  EXPECT_EQ(tetrahedron.HalfEdgeCount(), 12);
+  ExpectClosedHalfEdgeMesh(tetrahedron);
+  ExpectConvexAndOutward(tetrahedron);
+}
+
+TEST(ConvexHull, BadFaceListsStopAndLeaveOnlyTheFacesBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int32_t>> faces;
+  };
+  const Case cases[] = {
+      {"edge used twice in one direction", {{0, 2, 1}, {0, 2, 3}, {1, 2, 3}}},
+      {"face of two vertices", {{0, 2, 1}, {0, 1}, {1, 2, 3}}},
+      {"vertex index out of range", {{0, 2, 1}, {0, 1, 7}, {1, 2, 3}}},
+      {"negative vertex index", {{0, 2, 1}, {0, -1, 3}, {1, 2, 3}}},
+      {"repeated vertex", {{0, 2, 1}, {0, 0, 3}, {1, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    HullFaceList list = Tetrahedron();
+    list.faces = c.faces;
+    ConvexHull hull;
+    EXPECT_FALSE(ConvexHull::Build(hull, list)) << c.name;
+    ASSERT_EQ(hull.FaceCount(), 3) << c.name;
+    EXPECT_GE(hull.faceEdges[0], 0) << c.name;
+    EXPECT_EQ(hull.faceEdges[1], -1) << c.name;
+    EXPECT_EQ(hull.faceEdges[2], -1) << c.name;
+    for (const Framework::HalfEdge& edge : hull.edges) {
+      EXPECT_GE(edge.origin, 0) << c.name;
+      EXPECT_LT(edge.origin, 4) << c.name;
+    }
+  }
+}
+
+TEST(ConvexHull, SupportTakesTheFirstFarthestVertex) {
+  const ConvexHull box = Box(vec3(1, 1, 1));
+  ExpectNear(ConvexHull::GetSupport(box, vec3(0, 1, 0)), box.vertices[0], "up: vertices 0, 1, 4, 5 tie");
+  ExpectNear(ConvexHull::GetSupport(box, vec3(1, 1, 1)), box.vertices[4], "diagonal");
+  ExpectNear(ConvexHull::GetSupport(ConvexHull{}, vec3(1, 0, 0)), vec3(0, 0, 0), "empty hull");
+}
+
+TEST(ConvexHull, MeshHullScalesVerticesAndMakesTriangles) {
+  const HullFaceList tetrahedron = Tetrahedron();
+  std::vector<int32_t> indices;
+  for (const auto& face : tetrahedron.faces) indices.insert(indices.end(), face.begin(), face.end());
+  indices.push_back(0);  // an incomplete triangle is ignored
+
+  ConvexHull hull;
+  EXPECT_TRUE(ConvexHull::BuildFromMesh(hull, vec3(2, 3, 4), tetrahedron.vertices, indices));
+  EXPECT_EQ(hull.FaceCount(), 4);
+  ExpectNear(hull.vertices[3], vec3(0, 0, 4), "scaled vertex");
+  ExpectClosedHalfEdgeMesh(hull);
+  ExpectConvexAndOutward(hull);
+
+  ConvexHull empty;
+  ConvexHull::BuildFromMesh(empty, vec3(1, 1, 1), {}, {});
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(empty.HalfEdgeCount(), 0);
+}
+
+// ---- Separating-axis test ----
+
+struct PairCase {
+  const char* name;
+  vec3 halfExtentsA;
+  PhysicsTransform poseA;
+  vec3 halfExtentsB;
+  PhysicsTransform poseB;
+  uint32_t pointCount;
+  vec3 normal;
+  float separation;   // of every point
+  float planeY;       // face contacts: the reference plane the points lie on
+  float footprint;    // face contacts: points within |x|, |z| <= footprint
+};
+
+Manifold Collide(const PairCase& c, bool swapped = false) {
+  const ConvexHull hullA = Box(c.halfExtentsA);
+  const ConvexHull hullB = Box(c.halfExtentsB);
+  Manifold manifold;
+  if (swapped)
+    CollidePolyhedra(manifold, c.poseB, hullB, c.poseA, hullA);
+  else
+    CollidePolyhedra(manifold, c.poseA, hullA, c.poseB, hullB);
+  return manifold;
+}
+
+const vec3 kUnit(1, 1, 1);
+
+const PairCase kFaceCases[] = {
+    {"gap of 0.001 above", kUnit, Pose({0, 0, 0}), kUnit, Pose({0, 2.001f, 0}), 0, {}, 0, 0, 0},
+    {"gap of 0.001 beside", kUnit, Pose({0, 0, 0}), kUnit, Pose({2.001f, 0.3f, 0}), 0, {}, 0, 0, 0},
+    {"turned box apart", kUnit, Pose({0, 0, 0}), kUnit, Pose({2.5f, 0, 0}, Rotation(kY, 45)), 0, {}, 0, 0, 0},
+    {"box resting on a box", kUnit, Pose({0, 0, 0}), kUnit, Pose({0, 1.98f, 0}), 4, kY, -0.02f, 1.0f, 1.0f},
+    {"box resting shifted", kUnit, Pose({0, 0, 0}), kUnit, Pose({0.5f, 1.98f, -0.25f}), 4, kY, -0.02f, 1.0f, 1.0f},
+    {"box turned 45 degrees on a box", kUnit, Pose({0, 0, 0}), kUnit, Pose({0, 1.98f, 0}, Rotation(kY, 45)), 8, kY,
+     -0.02f, 1.0f, 1.0f},
+    {"small box on a big one", kUnit, Pose({0, 0, 0}), vec3(0.25f, 0.25f, 0.25f), Pose({0.3f, 1.24f, -0.4f}), 4, kY,
+     -0.01f, 1.0f, 1.0f},
+    {"big box under a small one", vec3(0.25f, 0.25f, 0.25f), Pose({0.3f, 1.24f, -0.4f}), kUnit, Pose({0, 0, 0}), 4,
+     vec3(0, -1, 0), -0.01f, 0.99f, 1.0f},
+};
+
+TEST(SeparatingAxis, FaceContactsClipToTheReferenceFace) {
+  for (const PairCase& c : kFaceCases) {
+    const Manifold manifold = Collide(c);
+    ASSERT_EQ(manifold.pointCount, c.pointCount) << c.name;
+    if (c.pointCount == 0) continue;
+    ExpectNear(manifold.normal, c.normal, c.name);
+    for (uint32_t i = 0; i < manifold.pointCount; ++i) {
+      const vec3& p = manifold.points[i].position;
+      EXPECT_NEAR(manifold.separations[i], c.separation, kTolerance) << c.name << " point " << i;
+      EXPECT_NEAR(p.y, c.planeY, kTolerance) << c.name << " point " << i;
+      EXPECT_LE(std::fabs(p.x), c.footprint + kTolerance) << c.name << " point " << i;
+      EXPECT_LE(std::fabs(p.z), c.footprint + kTolerance) << c.name << " point " << i;
+    }
+  }
+}
+
+TEST(SeparatingAxis, FaceQueryMeasuresTheGap) {
+  const ConvexHull box = Box(kUnit);
+  const Framework::FaceQuery query =
+      Framework::QueryFaceDirections(Pose({0, 0, 0}), box, Pose({0, 2.001f, 0}), box);
+  EXPECT_EQ(query.index, 3);  // +y
+  EXPECT_NEAR(query.separation, 0.001f, 1e-5f);
+}
+
+const PairCase kEdgeCases[] = {
+    {"edges crossing at right angles", kUnit, Pose({0, 0, 0}, Rotation(kZ, 45)), kUnit,
+     Pose({0, 2 * kSqrt2 - 0.01f, 0}, Rotation(kX, 45)), 1, kY, -0.01f, 0, 0},
+    {"edges crossing at 60 degrees", kUnit, Pose({0, 0, 0}, Rotation(kZ, 45)), kUnit,
+     Pose({0, 2 * kSqrt2 - 0.01f, 0}, Rotation(kY, 30) * Rotation(kX, 45)), 1, kY, -0.01f, 0, 0},
+};
+
+TEST(SeparatingAxis, EdgeContactGivesOnePointBetweenTheEdges) {
+  for (const PairCase& c : kEdgeCases) {
+    const Manifold manifold = Collide(c);
+    ASSERT_EQ(manifold.pointCount, 1u) << c.name;
+    ExpectNear(manifold.normal, c.normal, c.name);
+    ExpectNear(manifold.points[0].position, vec3(0, kSqrt2 - 0.005f, 0), c.name);
+    EXPECT_NEAR(manifold.separations[0], c.separation, kTolerance) << c.name;
+    // Edge keys name both half-edges of each edge: {i, j + 1, i + 1, j} or its flip.
+    const FeatureKey& key = manifold.points[0].key;
+    EXPECT_EQ(key.ids[2], key.ids[0] + 1) << c.name;
+    EXPECT_EQ(key.ids[1], key.ids[3] + 1) << c.name;
+    EXPECT_EQ(key.ids[0] % 2, 0) << c.name;
+  }
+}
+
+TEST(SeparatingAxis, SwappingTheShapesFlipsTheNormal) {
+  std::vector<PairCase> cases(std::begin(kFaceCases), std::end(kFaceCases));
+  cases.insert(cases.end(), std::begin(kEdgeCases), std::end(kEdgeCases));
+  for (const PairCase& c : cases) {
+    const Manifold forward = Collide(c);
+    const Manifold backward = Collide(c, true);
+    ASSERT_EQ(backward.pointCount, forward.pointCount) << c.name;
+    if (forward.pointCount == 0) continue;
+    ExpectNear(backward.normal, -1.0f * forward.normal, c.name);
+    for (uint32_t i = 0; i < backward.pointCount; ++i)
+      EXPECT_NEAR(backward.separations[i], c.separation, kTolerance) << c.name;
+  }
+}
+
+TEST(SeparatingAxis, EqualFaceSeparationsPickShapeAAsReference) {
+  const ConvexHull box = Box(kUnit);
+  Manifold manifold;
+  // Lower box as A: points on its top face.
+  CollidePolyhedra(manifold, Pose({0, 0, 0}), box, Pose({0, 1.98f, 0}), box);
+  ASSERT_EQ(manifold.pointCount, 4u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_NEAR(manifold.points[i].position.y, 1.0f, kTolerance);
+  // Upper box as A: points on its bottom face.
+  CollidePolyhedra(manifold, Pose({0, 1.98f, 0}), box, Pose({0, 0, 0}), box);
+  ASSERT_EQ(manifold.pointCount, 4u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_NEAR(manifold.points[i].position.y, 0.98f, kTolerance);
+  // Unclipped incident vertices keep their key {255, next, 255, edge}.
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(manifold.points[i].key.ids[0], kNoFeature);
+    EXPECT_EQ(manifold.points[i].key.ids[2], kNoFeature);
+  }
+}
+
+TEST(SeparatingAxis, DeeperFaceOfShapeBIsReferenceWithFlippedKeys) {
+  // A tilted box dips one bottom edge 0.01 into a wide box below it: only B's top face is a
+  // good reference, so the contact is flipped and its normal still points from A to B.
+  const float tilt = 10.0f * kPi / 180.0f;
+  const float lowestCorner = std::sin(tilt) + std::cos(tilt);
+  const ConvexHull tilted = Box(kUnit);
+  const ConvexHull floor = Box(vec3(2, 1, 2));
+  Manifold manifold;
+  CollidePolyhedra(manifold, Pose({0, 1 + lowestCorner - 0.01f, 0}, Rotation(kZ, 10)), tilted, Pose({0, 0, 0}), floor);
+  ASSERT_EQ(manifold.pointCount, 2u);
+  ExpectNear(manifold.normal, vec3(0, -1, 0), "normal");
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(manifold.separations[i], -0.01f, kTolerance);
+    EXPECT_NEAR(manifold.points[i].position.y, 1.0f, kTolerance);
+    EXPECT_NEAR(manifold.points[i].position.x, std::sin(tilt) - std::cos(tilt), kTolerance);
+    EXPECT_EQ(manifold.points[i].key.ids[1], kNoFeature);
+    EXPECT_EQ(manifold.points[i].key.ids[3], kNoFeature);
+    EXPECT_NE(manifold.points[i].key.ids[0], kNoFeature);
+  }
+}
+
+TEST(SeparatingAxis, ManifoldKeepsTheFirstEightPoints) {
+  ConvexHull prism;
+  ASSERT_TRUE(ConvexHull::Build(prism, DecagonPrism(0.5f, 0.25f)));
+  const ConvexHull floor = Box(kUnit);
+  const vec3 prismPosition(0.1f, 1.24f, 0.2f);
+  Manifold manifold;
+  CollidePolyhedra(manifold, Pose({0, 0, 0}), floor, Pose(prismPosition), prism);
+  ASSERT_EQ(manifold.pointCount, 8u);  // all ten bottom vertices are under the top face
+  for (uint32_t i = 0; i < 8; ++i) {
+    const vec3 expected = prism.vertices[i] + prismPosition + vec3(0, 0.01f, 0);
+    ExpectNear(manifold.points[i].position, expected, "point " + std::to_string(i));
+    EXPECT_NEAR(manifold.separations[i], -0.01f, kTolerance);
+  }
+}
+
+TEST(SeparatingAxis, EmptyHullsMakeNoContact) {
+  const ConvexHull box = Box(kUnit);
+  ConvexHull noFaces;
+  ConvexHull::BuildFromMesh(noFaces, kUnit, box.vertices, {});
+  const ConvexHull nothing;
+  const ConvexHull* empties[] = {&noFaces, &nothing};
+  for (const ConvexHull* empty : empties) {
+    Manifold manifold;
+    manifold.pointCount = 3;  // left over from an earlier step
+    CollidePolyhedra(manifold, Pose({0, 0, 0}), box, Pose({0, 0.5f, 0}), *empty);
+    EXPECT_EQ(manifold.pointCount, 0u);
+    CollidePolyhedra(manifold, Pose({0, 0.5f, 0}), *empty, Pose({0, 0, 0}), box);
+    EXPECT_EQ(manifold.pointCount, 0u);
+  }
+}
+
+TEST(SeparatingAxis, ParallelEdgesNeverDecide) {
+  const vec3 origin(0, 0, 0);
+  struct Case {
+    float angleRadians;
+    bool parallel;
+  };
+  for (const Case c : {Case{0.0f, true}, Case{0.004f, true}, Case{0.01f, false}, Case{kPi / 2, false}}) {
+    const vec3 edgeB(std::cos(c.angleRadians), 0, std::sin(c.angleRadians));
+    const float separation = Framework::EdgeSeparation(vec3(0, 1, 0), kX, vec3(0, 2, 0), 3.0f * edgeB, origin);
+    if (c.parallel)
+      EXPECT_EQ(separation, kNoSeparation) << c.angleRadians;
+    else
+      EXPECT_TRUE(std::isfinite(separation)) << c.angleRadians;
+  }
+  EXPECT_EQ(Framework::EdgeSeparation(vec3(0, 1, 0), vec3(0, 0, 0), vec3(0, 2, 0), vec3(0, 0, 0), origin),
+            kNoSeparation);
+}
+
+TEST(SeparatingAxis, LineClosestPointsStayFiniteForDegenerateLines) {
+  vec3 onFirst, onSecond;
+  Framework::LineClosestPoints(vec3(-1, 1, 0), vec3(1, 1, 0), vec3(0, 0, -1), vec3(0, 0, 1), onFirst, onSecond);
+  ExpectNear(onFirst, vec3(0, 1, 0), "crossing first");
+  ExpectNear(onSecond, vec3(0, 0, 0), "crossing second");
+
+  const vec3 degenerate[][4] = {
+      {vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0), vec3(2, 1, 0)},  // parallel
+      {vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 1, 0)},  // second line is a point
+      {vec3(0, 0, 0), vec3(0, 0, 0), vec3(0, 1, 0), vec3(1, 1, 0)},  // first line is a point
+  };
+  for (const auto& lines : degenerate) {
+    Framework::LineClosestPoints(lines[0], lines[1], lines[2], lines[3], onFirst, onSecond);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(std::isfinite(onFirst[k]));
+      EXPECT_TRUE(std::isfinite(onSecond[k]));
+    }
+  }
+}
+
+TEST(SeparatingAxis, ClippingKeysNameTheCutEdges) {
+  std::vector<ClipVertex> square;
+  const vec3 corners[4] = {vec3(-1, -1, 0), vec3(1, -1, 0), vec3(1, 1, 0), vec3(-1, 1, 0)};
+  for (int i = 0; i < 4; ++i) square.push_back(ClipVertex{corners[i], FeatureKey{{kNoFeature, 11 + i, kNoFeature, 10 + i}}});
+  const ClipPlane keepNegativeX{vec3(1, 0, 0), 0.0f, 7};
+  std::vector<ClipVertex> clipped;
+  Framework::ClipPolygon(square, keepNegativeX, clipped);
+  ASSERT_EQ(clipped.size(), 4u);
+  ExpectNear(clipped[0].position, corners[0], "kept corner");
+  EXPECT_EQ(clipped[0].key, square[0].key);
+  ExpectNear(clipped[1].position, vec3(0, -1, 0), "leaving cut");
+  EXPECT_EQ(clipped[1].key, (FeatureKey{{kNoFeature, 10, 7, kNoFeature}}));
+  ExpectNear(clipped[2].position, vec3(0, 1, 0), "entering cut");
+  EXPECT_EQ(clipped[2].key, (FeatureKey{{7, kNoFeature, kNoFeature, 12}}));
+  EXPECT_EQ(clipped[3].key, square[3].key);
+
+  const ClipPlane keepNothing{vec3(1, 0, 0), -5.0f, 7};
+  Framework::ClipPolygon(square, keepNothing, clipped);
+  EXPECT_TRUE(clipped.empty());
+}
+
+}  // namespace
