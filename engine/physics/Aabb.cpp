@@ -1,0 +1,81 @@
+#include "physics/Aabb.h"
+
+#include <algorithm>
+
+#include "core/Logger.h"
+
+namespace Framework {
+
+namespace {
+
+void GrowToPoint(Aabb& box, const gmath::vec3& point) {
+  for (int axis = 0; axis < 3; ++axis) {
+    box.min[axis] = std::min(box.min[axis], point[axis]);
+    box.max[axis] = std::max(box.max[axis], point[axis]);
+  }
+}
+
+}  // namespace
+
+Aabb Aabb::FromPoints(const gmath::vec3* points, int count) {
+  if (points == nullptr || count < 1) {
+    LogLine("Aabb::FromPoints: no points, using the zero box");
+    return Aabb{};
+  }
+  Aabb box{points[0], points[0]};
+  for (int i = 1; i < count; ++i) GrowToPoint(box, points[i]);
+  return box;
+}
+
+Aabb Aabb::FromTransformedPoints(const gmath::vec3* points, int count, const gmath::mat3& rotation,
+                                 const gmath::vec3& position) {
+  if (points == nullptr || count < 1) {
+    LogLine("Aabb::FromTransformedPoints: no points, using the zero box");
+    return Aabb{};
+  }
+  const gmath::vec3 first = rotation * points[0] + position;
+  Aabb box{first, first};
+  for (int i = 1; i < count; ++i) GrowToPoint(box, rotation * points[i] + position);
+  return box;
+}
+
+Aabb Aabb::Union(const Aabb& a, const Aabb& b) {
+  Aabb box;
+  for (int axis = 0; axis < 3; ++axis) {
+    box.min[axis] = std::min(a.min[axis], b.min[axis]);
+    box.max[axis] = std::max(a.max[axis], b.max[axis]);
+  }
+  return box;
+}
+
+void Aabb::ScaleAboutCentre(float factor) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const float centre = 0.5f * (min[axis] + max[axis]);
+    const float halfExtent = 0.5f * (max[axis] - min[axis]) * factor;
+    min[axis] = centre - halfExtent;
+    max[axis] = centre + halfExtent;
+  }
+}
+
+bool Aabb::Overlaps(const Aabb& other) const {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (min[axis] > other.max[axis] || max[axis] < other.min[axis]) return false;
+  }
+  return true;
+}
+
+bool Aabb::Contains(const Aabb& other) const {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (other.min[axis] < min[axis] || other.max[axis] > max[axis]) return false;
+  }
+  return true;
+}
+
+float Aabb::SurfaceArea() const {
+  const gmath::vec3 widths = max - min;
+  return 2.0f * (widths.x * widths.y + widths.y * widths.z + widths.z * widths.x);
+}
+
+gmath::vec3 Aabb::Centre() const { return 0.5f * (min + max); }
+
+}  // namespace Framework

@@ -1,0 +1,30 @@
+#pragma once
+#include "math/gmath.h"
+
+namespace Framework {
+
+// An axis-aligned box. Comparisons between boxes are inclusive: boxes that share a face,
+// an edge or a corner overlap.
+struct Aabb {
+  gmath::vec3 min;
+  gmath::vec3 max;
+
+  // The box of the first point grown over the rest; a count below 2 gives the first point's
+  // box alone, and no points at all give the zero box.
+  static Aabb FromPoints(const gmath::vec3* points, int count);
+  // The same over each point rotated and then moved by position (no scale).
+  static Aabb FromTransformedPoints(const gmath::vec3* points, int count, const gmath::mat3& rotation,
+                                    const gmath::vec3& position);
+  static Aabb Union(const Aabb& a, const Aabb& b);
+
+  // Keeps the centre and multiplies the half extents by the factor.
+  void ScaleAboutCentre(float factor);
+  bool Overlaps(const Aabb& other) const;
+  // Whether the other box lies inside this one, faces included.
+  bool Contains(const Aabb& other) const;
+  // 2 * (wx * wy + wy * wz + wz * wx).
+  float SurfaceArea() const;
+  gmath::vec3 Centre() const;
+};
+
+}  // namespace Framework
