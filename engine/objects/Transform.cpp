@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "graphics/DebugDraw.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/Serializer.h"
@@ -15,6 +16,10 @@
 namespace Framework {
 
 namespace {
+
+// The editor's forward arrow: 5 units, opaque green.
+constexpr float kForwardArrowLength = 5.0f;
+constexpr uint32_t kForwardArrowColor = 0xFF00FF00u;
 
 using gmath::mat3;
 using gmath::mat4;
@@ -209,7 +214,9 @@ void Transform::Inspect() {
   if (DragRow("Rotation", "##rotation", angles)) PushUndoable(this, &Transform::SetRotation, angles);
 }
 
-void Transform::EditorUpdate() {}
+void Transform::EditorUpdate() {
+  gDebugDraw.AddArrow(Translation, GetForward(), kForwardArrowLength, kForwardArrowColor);
+}
 
 gmath::vec3 Transform::GetForward() const { return Column(Rotation, 2); }
 gmath::vec3 Transform::GetUp() const { return Column(Rotation, 1); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/DebugDraw.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/Serializer.h"
@@ -473,3 +474,15 @@ TEST_F(InspectorTest, ADraggedScaleIsClampedAndUndoable) {
 }
 
 }  // namespace
+
+TEST(TransformEditorView, QueuesAGreenForwardArrowOfLengthFive) {
+  Framework::gDebugDraw.Clear();
+  Framework::Transform transform;
+  transform.SetTranslation({1, 2, 3});
+  transform.EditorUpdate();
+  ASSERT_EQ(Framework::gDebugDraw.LineCount(), 41u);
+  const auto& tip = Framework::gDebugDraw.Vertices()[1];
+  EXPECT_FLOAT_EQ(tip.z, 8.0f);
+  EXPECT_EQ(tip.color, Framework::DebugDraw::PackColor(0, 255, 0, 255));
+  Framework::gDebugDraw.Clear();
+}
