@@ -68,9 +68,10 @@ void GameLogicSystem::Initialize() {
   if (WriteTime(mPaths.watchedBuild, built) && (!WriteTime(mModuleA.path, installed) || built > installed))
     InstallBuild(mModuleA.path);
   if (!fs::exists(mModuleA.path, error)) LogLinef("No script module at %s; the game runs without behaviours.", mModuleA.path.c_str());
-  LoadModule(mModuleA);
+  // The baseline is the build that was just installed: only a later build reloads.
   if (!WriteTime(mPaths.watchedBuild, mBaseline)) WriteTime(mPaths.buildOutput, mBaseline);
   mLastSeen = mBaseline;
+  LoadModule(mModuleA);
   if (mModuleA.loaded) BindInput(mModuleA);
 }
 
@@ -102,6 +103,7 @@ bool GameLogicSystem::LoadModule(ScriptModule& module) {
       false);
   std::error_code error;
   fs::remove(mPaths.spare, error);
+  LogLinef("Script module loaded: %s", module.path.c_str());
   return true;
 }
 

@@ -87,10 +87,17 @@ TEST_F(LiveEngine, GameExitsCleanlyOnSigtermWithItsLogCopied) {
   ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
 
-  // Wait until it runs frames (its log exists), then stop it as a terminal user would.
+  // Wait until its systems exist (the console's first line is in the log), then stop it as a
+  // terminal user would.
   const fs::path logFolder = mScratch / "home/Documents/ORXEngine";
-  for (int i = 0; i < 100 && !fs::exists(logFolder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  auto started = [&] {
+    if (!fs::exists(logFolder)) return false;
+    for (const auto& entry : fs::directory_iterator(logFolder))
+      if (OrxTest::ReadWholeFile(entry.path().string()).find("ORXConsole Online.") != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 200 && !started(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(kill(child, SIGTERM), 0);
   int status = 0;
   pid_t ended = 0;

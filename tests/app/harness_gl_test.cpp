@@ -167,7 +167,7 @@ TEST_F(HarnessRun, EditorReloadsTheModuleWhenTheScriptProjectIsRebuilt) {
     }
     return false;
   };
-  ASSERT_TRUE(waitFor("ORXConsole Online."));
+  ASSERT_TRUE(waitFor("Script module loaded")) << sessionLogText();
   // A rebuild: the build writes a new module (a new file, a later time) over the watched one.
   fs::copy_file(watched, watched.string() + ".new");
   fs::rename(watched.string() + ".new", watched);
