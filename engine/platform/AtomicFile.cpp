@@ -7,18 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Paths.h"
+
 namespace Platform {
 
 namespace {
 
 std::string SystemError() { return std::strerror(errno); }
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -77,7 +72,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, std::
     ::unlink(tempPath.c_str());
     return false;
   }
-  SyncFolder(FolderOf(path));
+  SyncFolder(Platform::FolderOf(path));
   return true;
 }
 

@@ -12,6 +12,13 @@ std::string DocumentsFolder() {
   return {};
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
 std::string NormalizeSeparators(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;

@@ -26,13 +26,6 @@ constexpr int kQuotedLength = 60;
 
 std::string SystemError() { return std::strerror(errno); }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -195,7 +188,7 @@ bool SavedData::Load(const std::string& givenPath) {
       LogLinef("[ERROR] cannot read %s: %s; starting with no saved values.", path.c_str(), SystemError().c_str());
       return false;
     }
-    if (!IsFolder(FolderOf(path))) {
+    if (!IsFolder(Platform::FolderOf(path))) {
       LogLinef("%s: the folder does not exist; starting with no saved values.", path.c_str());
       return true;
     }
