@@ -4,36 +4,10 @@
 
 namespace gmath {
 
-vec3 operator+(const vec3& a, const vec3& b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
-
-vec3 operator-(const vec3& a, const vec3& b) { return vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
-
-vec3 operator*(float s, const vec3& v) { return vec3(s * v.x, s * v.y, s * v.z); }
-
-float Dot(const vec3& a, const vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-float LengthSquared(const vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-vec3 Cross(const vec3& a, const vec3& b) {
-  return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 vec3 Normalize(const vec3& v) {
   const float length = std::sqrt(LengthSquared(v));
   if (!(length > kLengthEpsilon)) return vec3(0, 0, 0);
   return vec3(v.x / length, v.y / length, v.z / length);
-}
-
-mat3 operator*(const mat3& a, const mat3& b) {
-  mat3 result;
-  for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 3; ++r) {
-      float sum = 0;
-      for (int k = 0; k < 3; ++k) sum += a.at(r, k) * b.at(k, c);
-      result.at(r, c) = sum;
-    }
-  }
-  return result;
 }
 
 mat4 operator*(const mat4& a, const mat4& b) {
@@ -45,12 +19,6 @@ mat4 operator*(const mat4& a, const mat4& b) {
       result.at(r, c) = sum;
     }
   }
-  return result;
-}
-
-vec3 operator*(const mat3& m, const vec3& v) {
-  vec3 result;
-  for (int r = 0; r < 3; ++r) result[r] = m.at(r, 0) * v.x + m.at(r, 1) * v.y + m.at(r, 2) * v.z;
   return result;
 }
 

@@ -65,19 +65,36 @@ struct quat {
   float x = 0, y = 0, z = 0, w = 1;  // w is the scalar part
 };
 
-// Operations (gmath.cpp). Declared here so every subsystem sees one set.
-vec3 operator+(const vec3& a, const vec3& b);
-vec3 operator-(const vec3& a, const vec3& b);
-vec3 operator*(float s, const vec3& v);
-float Dot(const vec3& a, const vec3& b);
-float LengthSquared(const vec3& v);
-vec3 Cross(const vec3& a, const vec3& b);
+// The small operations are inline: the physics and culling loops call them millions of times.
+inline vec3 operator+(const vec3& a, const vec3& b) { return vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline vec3 operator-(const vec3& a, const vec3& b) { return vec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline vec3 operator*(float s, const vec3& v) { return vec3(s * v.x, s * v.y, s * v.z); }
+inline float Dot(const vec3& a, const vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float LengthSquared(const vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+inline vec3 Cross(const vec3& a, const vec3& b) {
+  return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+inline vec3 operator*(const mat3& m, const vec3& v) {
+  return vec3(m.m[0] * v.x + m.m[3] * v.y + m.m[6] * v.z, m.m[1] * v.x + m.m[4] * v.y + m.m[7] * v.z,
+              m.m[2] * v.x + m.m[5] * v.y + m.m[8] * v.z);
+}
+inline mat3 operator*(const mat3& a, const mat3& b) {
+  mat3 result;
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) {
+      float sum = 0;
+      for (int k = 0; k < 3; ++k) sum += a.at(r, k) * b.at(k, c);
+      result.at(r, c) = sum;
+    }
+  }
+  return result;
+}
+
+// The larger operations (gmath.cpp).
 // Normalises with the length guard: a vector not longer than kLengthEpsilon becomes zero.
 vec3 Normalize(const vec3& v);
 
-mat3 operator*(const mat3& a, const mat3& b);
 mat4 operator*(const mat4& a, const mat4& b);
-vec3 operator*(const mat3& m, const vec3& v);
 vec4 operator*(const mat4& m, const vec4& v);
 // Adjugate over the determinant; a singular matrix gives non-finite elements, not an error.
 mat3 Inverse(const mat3& m);
