@@ -40,6 +40,39 @@ orx_prepare_game() {
                 Deformation OptimizeDeformation Video SavedData; do
     mkdir -p "game/Resources/$folder"
   done
-  [ -f "$fonts/NotoSansCJKjp-Medium.otf" ] || cp /usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc "$fonts/NotoSansCJKjp-Medium.otf" 2>/dev/null || true
+  [ -f "$fonts/NotoSansCJKjp-Medium.otf" ] || cp /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$fonts/NotoSansCJKjp-Medium.otf" 2>/dev/null || true
   [ -f "$fonts/calibri.ttf" ] || cp /usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf "$fonts/calibri.ttf" 2>/dev/null || true
+  orx_make_content
+}
+
+# orx_make_asset TOOL OUTPUT ARGUMENTS...: runs the asset tool when OUTPUT is missing.
+orx_make_asset() {
+  local tool=$1 output=$2; shift 2
+  [ -e "$output" ] || "$tool" "$@" >/dev/null
+}
+
+# The sample game's generated textures, meshes and sky box, written by the asset tool (default
+# build/bin/orx-assets) into game/Resources/ when they are missing. game/.gitignore lists them.
+orx_make_content() {
+  local tool=${1:-build/bin/orx-assets}
+  local resources=game/Resources
+  if [ ! -x "$tool" ]; then
+    echo "orx_make_content: $tool is not built; the sample content is not made."
+    return 0
+  fi
+  local textures=$resources/Textures
+  mkdir -p "$textures" "$resources/Models" "$resources/Skybox"
+  orx_make_asset "$tool" "$textures/White.dds" dds solid 255 255 255 255 8 8 "$textures/White.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/White.tga" tga solid 255 255 255 255 8 8 "$textures/White.tga" raw 32 &&
+    orx_make_asset "$tool" "$textures/clothDiffuse.dds" dds checker 170 60 50 130 40 35 128 128 16 "$textures/clothDiffuse.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/clothSpecular.dds" dds solid 90 90 90 255 64 64 "$textures/clothSpecular.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/clothGloss.dds" dds solid 60 60 60 255 64 64 "$textures/clothGloss.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/crate.dds" dds crate 176 128 72 104 68 36 128 128 "$textures/crate.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/checker.dds" dds checker 200 200 200 90 90 90 128 128 8 "$textures/checker.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/metalAlbedo.dds" dds solid 180 185 195 255 64 64 "$textures/metalAlbedo.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/metalMetallic.dds" dds solid 230 230 230 255 64 64 "$textures/metalMetallic.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/metalRoughness.dds" dds checker 110 110 110 70 70 70 64 64 4 "$textures/metalRoughness.dds" dxt1 &&
+    orx_make_asset "$tool" "$resources/Models/sphere.modl" mesh sphere "$resources/Models/sphere.modl" &&
+    orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 ||
+    { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "MipChain.h"
 #include "ObjImport.h"
+#include "Patterns.h"
 #include "Shapes.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
@@ -27,8 +29,12 @@ const char* const kUsage =
     "  orx-assets mesh-obj IN.obj OUT.modl\n"
     "  orx-assets dds solid R G B A W H OUT.dds [dxt1|dxt3|dxt5]\n"
     "  orx-assets dds image IN.png OUT.dds [dxt1|dxt3|dxt5]\n"
+    "  orx-assets dds checker R G B R2 G2 B2 W H CELLS OUT.dds [dxt1|dxt3|dxt5]\n"
+    "  orx-assets dds crate R G B R2 G2 B2 W H OUT.dds [dxt1|dxt3|dxt5]\n"
     "  orx-assets tga solid R G B A W H OUT.tga [raw|rle] [24|32]\n"
-    "  orx-assets skybox NAME FOLDER R G B\n";
+    "  orx-assets tga image IN.png OUT.tga [raw|rle] [24|32]\n"
+    "  orx-assets skybox NAME FOLDER R G B\n"
+    "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "orx-assets: %s\n", message.c_str());
@@ -82,7 +88,7 @@ int WriteMesh(const Framework::MeshData& mesh, const std::string& path) {
 int WriteDds(const TextureData& texture, const std::string& path) {
   std::string error;
   if (!Framework::WriteDDSFile(path, texture, error)) return Fail(error);
-  std::printf("%s: %d x %d\n", path.c_str(), texture.width, texture.height);
+  std::printf("%s: %d x %d, %zu levels\n", path.c_str(), texture.width, texture.height, texture.levels.size());
   return 0;
 }
 
@@ -113,7 +119,7 @@ int DdsSolid(const Args& args) {
   if (!ParseSize(args, 6, width, height)) return UsageError("width and height are 1 to 16384");
   if (!ParseDxtFormat(args, 9, format)) return UsageError("the format is dxt1, dxt3 or dxt5");
   const std::vector<uint8_t> pixels = Framework::SolidRGBA(width, height, colour[0], colour[1], colour[2], colour[3]);
-  return WriteDds(Framework::CompressDXT(pixels.data(), width, height, format), args[8]);
+  return WriteDds(Assets::CompressWithMips(pixels.data(), width, height, format), args[8]);
 }
 
 // Images are stored bottom row first, the way GL's texture coordinates (and OBJ's) run.
@@ -129,39 +135,94 @@ int DdsImage(const Args& args) {
     stbi_image_free(pixels);
     return Fail(args[2] + " is larger than 16384 pixels a side");
   }
-  const TextureData texture = Framework::CompressDXT(pixels, width, height, format);
+  const TextureData texture = Assets::CompressWithMips(pixels, width, height, format);
   stbi_image_free(pixels);
   return WriteDds(texture, args[3]);
+}
+
+// dds checker|crate R G B R2 G2 B2 W H [CELLS] OUT.dds [format]
+int DdsPattern(const Args& args) {
+  const bool checker = args[1] == "checker";
+  const size_t outAt = checker ? 11 : 10;
+  if (args.size() != outAt + 1 && args.size() != outAt + 2)
+    return UsageError("dds " + args[1] + " takes R G B R2 G2 B2 W H " + (checker ? "CELLS " : "") + "OUT.dds [format]");
+  uint8_t first[4] = {0, 0, 0, 255}, second[4] = {0, 0, 0, 255};
+  int width = 0, height = 0, cells = 0;
+  TextureFormat format{};
+  if (!ParseChannels(args, 2, 3, first) || !ParseChannels(args, 5, 3, second))
+    return UsageError("colour channels are 0 to 255");
+  if (!ParseSize(args, 8, width, height)) return UsageError("width and height are 1 to 16384");
+  if (checker && !ParseInt(args[10], 1, std::min(width, height), cells))
+    return UsageError("the cells are 1 to the smaller side");
+  if (!ParseDxtFormat(args, outAt + 1, format)) return UsageError("the format is dxt1, dxt3 or dxt5");
+  const Assets::Colour a{first[0], first[1], first[2], 255}, b{second[0], second[1], second[2], 255};
+  const std::vector<uint8_t> pixels =
+      checker ? Assets::CheckerImage(width, height, cells, a, b) : Assets::CrateImage(width, height, a, b);
+  return WriteDds(Assets::CompressWithMips(pixels.data(), width, height, format), args[outAt]);
 }
 
 int DdsCommand(const Args& args) {
   if (args.size() >= 2 && args[1] == "solid") return DdsSolid(args);
   if (args.size() >= 2 && args[1] == "image") return DdsImage(args);
-  return UsageError("dds takes solid or image");
+  if (args.size() >= 2 && (args[1] == "checker" || args[1] == "crate")) return DdsPattern(args);
+  return UsageError("dds takes solid, image, checker or crate");
+}
+
+bool ParseTgaOptions(const Args& args, size_t at, bool& runLength, int& pixelBytes) {
+  const std::string encoding = args.size() > at ? args[at] : "raw";
+  const std::string bits = args.size() > at + 1 ? args[at + 1] : "32";
+  if ((encoding != "raw" && encoding != "rle") || (bits != "24" && bits != "32")) return false;
+  runLength = encoding == "rle";
+  pixelBytes = bits == "32" ? 4 : 3;
+  return true;
+}
+
+// RGBA pixels, width x height, as a TGA of 3 or 4 bytes a pixel.
+int WriteTga(const uint8_t* rgba, int width, int height, int pixelBytes, bool runLength, const std::string& path) {
+  TextureData image{width, height, pixelBytes == 4 ? TextureFormat::RGBA8 : TextureFormat::RGB8, {}};
+  image.levels.push_back({width, height, {}});
+  std::vector<uint8_t>& bytes = image.levels[0].bytes;
+  bytes.reserve(size_t(width) * size_t(height) * size_t(pixelBytes));
+  for (size_t i = 0; i < size_t(width) * size_t(height); ++i) bytes.insert(bytes.end(), rgba + 4 * i, rgba + 4 * i + pixelBytes);
+  std::string error;
+  if (!Framework::WriteTGAFile(path, image, runLength, error)) return Fail(error);
+  std::printf("%s: %d x %d, %d bits, %s\n", path.c_str(), width, height, pixelBytes * 8, runLength ? "rle" : "raw");
+  return 0;
+}
+
+int TgaSolid(const Args& args) {
+  if (args.size() < 9 || args.size() > 11) return UsageError("tga solid takes R G B A W H OUT.tga [raw|rle] [24|32]");
+  uint8_t colour[4];
+  int width = 0, height = 0, pixelBytes = 4;
+  bool runLength = false;
+  if (!ParseChannels(args, 2, 4, colour)) return UsageError("colour channels are 0 to 255");
+  if (!ParseSize(args, 6, width, height)) return UsageError("width and height are 1 to 16384");
+  if (!ParseTgaOptions(args, 9, runLength, pixelBytes)) return UsageError("the encoding is raw or rle, the bits 24 or 32");
+  const std::vector<uint8_t> pixels = Framework::SolidRGBA(width, height, colour[0], colour[1], colour[2], colour[3]);
+  return WriteTga(pixels.data(), width, height, pixelBytes, runLength, args[8]);
+}
+
+// Like dds image, rows bottom first.
+int TgaImage(const Args& args) {
+  if (args.size() < 4 || args.size() > 6) return UsageError("tga image takes IN OUT.tga [raw|rle] [24|32]");
+  int pixelBytes = 4;
+  bool runLength = false;
+  if (!ParseTgaOptions(args, 4, runLength, pixelBytes)) return UsageError("the encoding is raw or rle, the bits 24 or 32");
+  int width = 0, height = 0, channels = 0;
+  stbi_set_flip_vertically_on_load(1);
+  stbi_uc* pixels = stbi_load(args[2].c_str(), &width, &height, &channels, 4);
+  if (!pixels) return Fail("cannot read image " + args[2] + ": " + stbi_failure_reason());
+  const int status = width > 0xFFFF || height > 0xFFFF
+                         ? Fail(args[2] + " is larger than a TGA file holds (65535 pixels a side)")
+                         : WriteTga(pixels, width, height, pixelBytes, runLength, args[3]);
+  stbi_image_free(pixels);
+  return status;
 }
 
 int TgaCommand(const Args& args) {
-  if (args.size() < 9 || args.size() > 11 || args[1] != "solid")
-    return UsageError("tga solid takes R G B A W H OUT.tga [raw|rle] [24|32]");
-  uint8_t colour[4];
-  int width = 0, height = 0;
-  if (!ParseChannels(args, 2, 4, colour)) return UsageError("colour channels are 0 to 255");
-  if (!ParseSize(args, 6, width, height)) return UsageError("width and height are 1 to 16384");
-  const std::string encoding = args.size() > 9 ? args[9] : "raw";
-  const std::string bits = args.size() > 10 ? args[10] : "32";
-  if (encoding != "raw" && encoding != "rle") return UsageError("the encoding is raw or rle");
-  if (bits != "24" && bits != "32") return UsageError("the bits per pixel are 24 or 32");
-
-  const int pixelBytes = bits == "32" ? 4 : 3;
-  TextureData image{width, height, pixelBytes == 4 ? TextureFormat::RGBA8 : TextureFormat::RGB8, {}};
-  image.levels.push_back({width, height, {}});
-  image.levels[0].bytes.reserve(size_t(width) * size_t(height) * size_t(pixelBytes));
-  for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
-    image.levels[0].bytes.insert(image.levels[0].bytes.end(), colour, colour + pixelBytes);
-  std::string error;
-  if (!Framework::WriteTGAFile(args[8], image, encoding == "rle", error)) return Fail(error);
-  std::printf("%s: %d x %d, %s bits, %s\n", args[8].c_str(), width, height, bits.c_str(), encoding.c_str());
-  return 0;
+  if (args.size() >= 2 && args[1] == "solid") return TgaSolid(args);
+  if (args.size() >= 2 && args[1] == "image") return TgaImage(args);
+  return UsageError("tga takes solid or image");
 }
 
 // The faces are named so that the folder's sorted listing (back, bottom, front, left, right,

@@ -1,0 +1,148 @@
+#pragma once
+#include <GL/glew.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/System.h"
+#include "graphics/CameraManager.h"
+#include "graphics/DebugDrawRenderer.h"
+#include "graphics/LightTable.h"
+#include "graphics/MeshRendererPass.h"
+#include "graphics/ModelLibrary.h"
+#include "graphics/RenderTarget.h"
+#include "graphics/ShaderProgram.h"
+#include "graphics/ShadowMap.h"
+#include "graphics/SkyboxLibrary.h"
+#include "graphics/TextureLibrary.h"
+#include "math/gmath.h"
+
+namespace Framework {
+
+class Composition;
+class Transform;
+
+// One model queued by DrawModel for this frame.
+struct DrawModelEntry {
+  std::string modelName;
+  gmath::vec3 position;
+  gmath::vec3 scale;
+  gmath::quat rotation;
+  gmath::vec3 emissive;
+};
+
+// The clear colour of the window and of every camera target.
+inline constexpr float kClearGrey = 0.2f;
+
+// System 7: owns every GL resource and renders one frame per Update: the shadow map, each
+// camera's view into its multisampled target and its resolve, then the displayed camera's
+// picture composited to the window with gamma.
+//
+// Without GL (no context, GLEW failed) the system logs once and every pass does nothing; the
+// CPU-side state (cameras, lights, queues) still works, so components run in headless tests.
+class GraphicsSystem final : public System {
+ public:
+  GraphicsSystem();
+  ~GraphicsSystem() override;
+  GraphicsSystem(const GraphicsSystem&) = delete;
+  GraphicsSystem& operator=(const GraphicsSystem&) = delete;
+
+  void Update(float dt) override;
+  void Initialize() override;
+  void LateInitialize() override;
+  void LevelStart() override;  // the sun, gamma and sky box from the level's world settings
+  void LevelExit() override;   // shows camera 0 again
+  void LevelClear() override;  // drops queued debug lines
+  std::string GetName() override { return "Graphics System"; }
+  void SendMessage(Message* message) override;  // window resizes only
+  void Shutdown() override;                     // frees every GL object while the context lives
+
+  bool HasGL() const { return mHasGL; }
+
+  // Null for an unknown id: a lookup never creates a target.
+  RenderTarget* GetRenderTarget(int cameraId);
+  // Creates the camera's target at the current window size when it has none.
+  RenderTarget& EnsureRenderTarget(int cameraId);
+  void ReleaseRenderTarget(int cameraId);
+  const std::map<int, RenderTarget>& RenderTargets() const { return mRenderTargets; }
+
+  // Sets each uniform, in order, on every lit program (phong, animated phong, pbr).
+  void ApplyLightUniforms(const LightUniforms& upload);
+
+  // Queues a model for this frame's debug-model pass (drawn flat with the "White" texture).
+  void DrawModel(const std::string& name, const gmath::vec3& position, const gmath::vec3& scale,
+                 const gmath::mat3& rotation, const gmath::vec3& emissive);
+  void DrawModel(const std::string& name, const gmath::vec3& position, const gmath::vec3& scale,
+                 const gmath::vec3& emissive);
+  int QueuedDebugModelCount() const { return mDebugModelCount; }
+
+  // Window size in pixels.
+  void Resize(int width, int height);
+  int WindowWidth() const { return mWindowWidth; }
+  int WindowHeight() const { return mWindowHeight; }
+
+  // The camera whose picture reaches the window: the displayed id when that camera exists,
+  // else the newest remaining camera, else 0.
+  int ResolveDisplayedCamera() const;
+
+  // The frame's passes, public for tests that drive one pass at a time.
+  void RenderCameraViews();
+  void RenderShadowMap(const gmath::vec3& focus);
+  void UploadLightUniforms(int cameraId);
+  void RenderMeshRenderers(int cameraId, MeshPassMode mode);
+  void RenderTransparent();
+  void RenderDebugModels();
+  void Composite();
+
+  ShaderPrograms mPrograms;
+  DebugDrawRenderer mDebugRenderer;
+  CameraManager mCameraManager;
+  SceneLights mLights;
+  ModelLibrary mModels;
+  TextureLibrary mTextures;
+  SkyboxLibrary mSkyboxes;
+  ShadowMap mShadowMap;
+  int mDisplayedCameraId = 0;
+  float mGamma = 1.5f;
+  float mGammaFactor = 1.0f;
+  bool mDebugLines = false;
+  bool mVideoFlag = false;  // set by the video system when it hands a frame over; one frame long
+  gmath::vec3 mShadowFocus;
+  LightMatrices mLightMatrices;  // this frame's light view, projection and light-space matrix
+
+ private:
+  void InitializeOpenGL();
+  void CreateGlobalResources();
+  void ReleaseGlobalResources();
+  void SetUpEditorCamera();
+  void UploadStartUniforms();
+  void ConnectInput();
+  void FollowShadowFocus();
+  void UpdateCameras();
+  void ClearTargets();
+  void RenderCameraPass(int cameraId);
+  void RenderSkybox(const Camera& camera);
+  void RenderEditorOverlay();
+  void ToggleDebugLinesOnHotkey();
+  void EndFrame();
+  void DrawMesh(const Model& model);
+  bool IsEditorState() const;
+
+  bool mHasGL = false;
+  bool mReleased = false;
+  int mWindowWidth = 1366;
+  int mWindowHeight = 768;
+  std::map<int, RenderTarget> mRenderTargets;
+  std::vector<DrawModelEntry> mDebugModels;  // never shrinks; entries are overwritten
+  int mDebugModelCount = 0;
+  TransparentList mTransparent;
+  LightUniforms mLightUpload;  // reused every camera pass
+  GLuint mScreenQuadArray = 0, mScreenQuadBuffer = 0, mScreenQuadElements = 0;
+  GLuint mSkyboxArray = 0, mSkyboxBuffer = 0, mSkyboxElements = 0;
+};
+
+// The running engine's graphics system; null when there is none (headless tests, tools).
+extern GraphicsSystem* gGraphics;
+
+}  // namespace Framework

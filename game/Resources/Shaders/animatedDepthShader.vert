@@ -1,0 +1,20 @@
+#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 3) in uvec4 boneIndices;
+layout(location = 4) in vec4 boneWeights;
+
+#define MAX_BONES 100
+uniform mat4 skeleton[MAX_BONES];
+uniform mat4 lightSpaceMatrix;
+uniform mat4 model;
+
+mat4 Skin() {
+  float total = boneWeights.x + boneWeights.y + boneWeights.z + boneWeights.w;
+  if (total == 0.0) return mat4(1.0);
+  return boneWeights.x * skeleton[boneIndices.x % uint(MAX_BONES)] +
+         boneWeights.y * skeleton[boneIndices.y % uint(MAX_BONES)] +
+         boneWeights.z * skeleton[boneIndices.z % uint(MAX_BONES)] +
+         boneWeights.w * skeleton[boneIndices.w % uint(MAX_BONES)];
+}
+
+void main() { gl_Position = lightSpaceMatrix * model * Skin() * vec4(position, 1.0); }

@@ -1,0 +1,378 @@
+// The graphics system's frame in a real engine under Xvfb: what reaches the back buffer, the
+// shadow map and the render targets.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "GameSession.h"
+#include "core/Logger.h"
+#include "editor/LevelEditor.h"
+#include "graphics/GraphicsSystem.h"
+#include "graphics/MeshRenderer.h"
+#include "graphics/TextureFile.h"
+#include "objects/Composition.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/Transform.h"
+#include "platform/Clock.h"
+#include "platform/InjectedEvents.h"
+#include "platform/MainWindow.h"
+#include "support/TestFolders.h"
+
+namespace fs = std::filesystem;
+using Framework::gGraphics;
+using gmath::vec3;
+
+namespace {
+
+const std::string kShaderFolder = std::string(ORX_SOURCE_DIR) + "/game/Resources/Shaders";
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
+// The byte the composite writes for a target texel under the start gamma of 1.5.
+int GammaByte(int targetByte) { return int(std::lround(std::pow(targetByte / 255.0, 1.0 / 1.5) * 255.0)); }
+
+// A working folder holding the repository's shaders and one white texture, with no level
+// loaded: every object a test wants it makes itself.
+class GraphicsFrame : public ::testing::Test {
+ protected:
+  GraphicsFrame() {
+    fs::create_directories(mScratch / "game/Resources/Textures");
+    fs::copy(kShaderFolder, mScratch / "game/Resources/Shaders", fs::copy_options::recursive);
+    fs::create_directories(mScratch / "home");
+    const std::vector<uint8_t> white = Framework::SolidRGBA(8, 8, 255, 255, 255, 255);
+    std::string error;
+    Framework::WriteDDSFile(mScratch / "game/Resources/Textures/White.dds",
+                            Framework::CompressDXT(white.data(), 8, 8, Framework::TextureFormat::DXT1), error);
+  }
+
+  std::string ShaderPath(const std::string& file) const { return mScratch / ("game/Resources/Shaders/" + file); }
+
+  void StartEngine() {
+    mWorkingFolder = std::make_unique<OrxTest::ScopedWorkingFolder>(mScratch / "game");
+    ASSERT_TRUE(mSession.Start(Platform::SystemSteadyClock()));
+    mSession.Engine()->mLevelLoader = nullptr;
+    ASSERT_NE(gGraphics, nullptr);
+    ASSERT_TRUE(gGraphics->HasGL());
+  }
+
+  // One frame; the probe runs after every system's Update, before the swap.
+  void RunFrame(const std::function<void()>& probe = {}) {
+    mSession.Engine()->mHooks.beforeSwap = [&](uint64_t) {
+      if (probe) probe();
+    };
+    ASSERT_TRUE(mSession.Engine()->Step());
+  }
+
+  // Window pixel, counted from the top-left corner.
+  static Pixel ReadWindowPixel(int x, int y) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    uint8_t rgba[4] = {};
+    glReadPixels(x, gGraphics->WindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+
+  Pixel CentrePixelAfterFrame() {
+    Pixel pixel;
+    RunFrame([&] { pixel = ReadWindowPixel(gGraphics->WindowWidth() / 2, gGraphics->WindowHeight() / 2); });
+    return pixel;
+  }
+
+  // The window pixel a world point lands on through the displayed camera.
+  static std::array<int, 2> ScreenPointOf(const vec3& world) {
+    const Framework::Camera& camera = *gGraphics->mCameraManager.GetCamera(gGraphics->ResolveDisplayedCamera());
+    const gmath::vec4 clip = (camera.projection * camera.view) * gmath::vec4(world.x, world.y, world.z, 1.0f);
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * float(gGraphics->WindowWidth());
+    const float y = (0.5f - clip.y / clip.w * 0.5f) * float(gGraphics->WindowHeight());
+    return {int(x), int(y)};
+  }
+
+  Framework::MeshRenderer* AddRenderer(const vec3& position, const vec3& scale = {1, 1, 1},
+                                       const std::string& model = "cube") {
+    const Framework::ObjectId id = Framework::gFactory->CreateObject();
+    Framework::Composition* object = Framework::gFactory->FindObject(id);
+    object->GetTransform()->SetTranslation(position);
+    object->GetTransform()->SetScale(scale);
+    auto* renderer = static_cast<Framework::MeshRenderer*>(Framework::gFactory->AddComponent(id, "MeshRenderer"));
+    renderer->mesh = gGraphics->mModels.Find(model);
+    return renderer;
+  }
+
+  OrxTest::ScratchFolder mScratch;
+  OrxTest::ScopedEnvironment mHome{"HOME", mScratch / "home"};
+  OrxTest::ScopedEnvironment mDocuments{"XDG_DOCUMENTS_DIR", ""};
+  std::unique_ptr<OrxTest::ScopedWorkingFolder> mWorkingFolder;
+  Framework::GameSession mSession;
+};
+
+TEST_F(GraphicsFrame, EmptySceneShowsTheClearGreyRaisedToOneOverGamma) {
+  StartEngine();
+  const Pixel centre = CentrePixelAfterFrame();
+  const int expected = GammaByte(51);  // 0.2 stored as 51 in the camera's 8-bit target
+  EXPECT_NEAR(centre.r, expected, 1);
+  EXPECT_NEAR(centre.g, expected, 1);
+  EXPECT_NEAR(centre.b, expected, 1);
+}
+
+TEST_F(GraphicsFrame, GammaFactorScalesTheComposite) {
+  StartEngine();
+  gGraphics->mGammaFactor = 2.0f;  // gamma 3
+  const Pixel centre = CentrePixelAfterFrame();
+  EXPECT_NEAR(centre.r, int(std::lround(std::pow(51 / 255.0, 1.0 / 3.0) * 255.0)), 1);
+}
+
+TEST_F(GraphicsFrame, CubeInFrontOfTheDisplayedCameraCoversTheCentre) {
+  StartEngine();
+  AddRenderer({0, 2, 0});  // camera 0 looks along -Z from (0, 2, 8)
+  const Pixel centre = CentrePixelAfterFrame();
+  // Lit white surface: far brighter than the grey background.
+  EXPECT_GT(centre.r, GammaByte(51) + 60);
+  EXPECT_EQ(centre.r, centre.g);
+  EXPECT_EQ(centre.g, centre.b);
+}
+
+TEST_F(GraphicsFrame, InactiveRendererOrOwnerDrawsNothing) {
+  StartEngine();
+  Framework::MeshRenderer* hiddenByComponent = AddRenderer({0, 2, 0});
+  hiddenByComponent->mActive = false;
+  Framework::MeshRenderer* hiddenByOwner = AddRenderer({0, 2, 0});
+  Framework::gFactory->FindObject(hiddenByOwner->mOwner)->mActive = false;
+  EXPECT_NEAR(CentrePixelAfterFrame().r, GammaByte(51), 1);
+}
+
+// A cube above the ground plane, its shadow read back two ways: the depth texel of the shadow
+// map under the cube, and the window pixel where its shadow falls on the ground.
+TEST_F(GraphicsFrame, ShadowCasterMarksTheShadowMapAndDarkensTheGround) {
+  StartEngine();
+  const vec3 cubeCentre{0, 1, 0};
+  const vec3 shadowOnGround{2, -1, -2};  // the centre taken along the sun (1, -1, -1) to y = -1
+  Framework::MeshRenderer* caster = AddRenderer(cubeCentre);
+  Framework::MeshRenderer* ground = AddRenderer({0, 0, 0}, {1, 1, 1}, "plane");
+  ground->shadowCaster = false;
+
+  struct Reading {
+    float depth = 0;
+    Pixel ground;
+  };
+  auto read = [&] {
+    Reading reading;
+    RunFrame([&] {
+      const gmath::vec4 clip =
+          gGraphics->mLightMatrices.lightSpace * gmath::vec4(cubeCentre.x, cubeCentre.y, cubeCentre.z, 1.0f);
+      const int texelX = int((clip.x * 0.5f + 0.5f) * Framework::kShadowMapSize);
+      const int texelY = int((clip.y * 0.5f + 0.5f) * Framework::kShadowMapSize);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, gGraphics->mShadowMap.mFramebuffer);
+      glReadPixels(texelX, texelY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &reading.depth);
+      const std::array<int, 2> point = ScreenPointOf(shadowOnGround);
+      reading.ground = ReadWindowPixel(point[0], point[1]);
+    });
+    return reading;
+  };
+
+  const Reading casting = read();
+  caster->shadowCaster = false;
+  const Reading notCasting = read();
+
+  EXPECT_LT(casting.depth, 0.9f);
+  EXPECT_FLOAT_EQ(notCasting.depth, 1.0f);  // cleared, nothing drawn
+  EXPECT_LT(casting.ground.r + 30, notCasting.ground.r);
+}
+
+// Primitives the opaque and the transparent passes of camera 0 generate for one cube.
+TEST_F(GraphicsFrame, CullingAndTransparencyDecideWhichPassDrawsACube) {
+  struct Case {
+    const char* name;
+    vec3 position;
+    float scale;
+    float alpha;
+    int shader;
+    bool outline;
+    GLuint opaqueTriangles;
+    GLuint transparentTriangles;
+  };
+  const Case cases[] = {
+      // A cube of half size 0.5: its enlarged box's corners are 4.2 apart, under the 5 that
+      // protects large boxes from culling.
+      {"small cube in view", {0, 2, 0}, 0.5f, 1, Framework::kShadingPhong, false, 12, 0},
+      {"small cube behind the camera", {0, 2, 20}, 0.5f, 1, Framework::kShadingPhong, false, 0, 0},
+      {"small cube beside the view", {40, 2, 0}, 0.5f, 1, Framework::kShadingPhong, false, 0, 0},
+      {"large cube behind the camera is still drawn", {0, 2, 40}, 5, 1, Framework::kShadingPhong, false, 12,
+       0},
+      {"half transparent phong, outline ignored", {0, 2, 0}, 1, 0.5f, Framework::kShadingPhong, true, 0, 12},
+      {"flash at full alpha", {0, 2, 0}, 1, 1, Framework::kShadingFlash, false, 0, 12},
+      {"outlined phong draws its outline first", {0, 2, 0}, 1, 1, Framework::kShadingPhong, true, 24, 0},
+      {"pbr is never outlined", {0, 2, 0}, 1, 1, Framework::kShadingPbr, true, 12, 0},
+  };
+  StartEngine();
+  RunFrame();  // the cameras have their matrices
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  auto countPrimitives = [&](const std::function<void()>& pass) {
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    pass();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint count = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Framework::MeshRenderer* renderer = AddRenderer(c.position, {c.scale, c.scale, c.scale});
+    renderer->alpha = c.alpha;
+    renderer->shader = c.shader;
+    renderer->outline = c.outline;
+    gGraphics->UploadLightUniforms(0);
+    EXPECT_EQ(countPrimitives([] { gGraphics->RenderMeshRenderers(0, Framework::MeshPassMode::kShaded); }),
+              c.opaqueTriangles);
+    EXPECT_EQ(countPrimitives([] { gGraphics->RenderTransparent(); }), c.transparentTriangles);
+    renderer->mActive = false;
+  }
+  glDeleteQueries(1, &query);
+}
+
+TEST_F(GraphicsFrame, ResizeGivesEveryTargetTheNewSize) {
+  StartEngine();
+  const int second = gGraphics->mCameraManager.AddCamera();
+  gGraphics->EnsureRenderTarget(second);
+  Framework::WindowResizeMessage resize(640, 360);
+  gGraphics->SendMessage(&resize);
+  Framework::WindowResizeMessage minimised(0, 0);  // ignored
+  gGraphics->SendMessage(&minimised);
+  const int later = gGraphics->mCameraManager.AddCamera();
+  gGraphics->EnsureRenderTarget(later);
+
+  ASSERT_EQ(gGraphics->RenderTargets().size(), 3u);
+  for (const auto& [id, target] : gGraphics->RenderTargets()) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(target.mWidth, 640);
+    EXPECT_EQ(target.mHeight, 360);
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, target.mResolveTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 360);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.mMultisampleFramebuffer);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+  }
+  EXPECT_EQ(gGraphics->WindowWidth(), 640);
+}
+
+TEST_F(GraphicsFrame, DisplayedCameraThatIsGoneFallsBackToTheNewest) {
+  StartEngine();
+  const int first = gGraphics->mCameraManager.AddCamera();
+  const int second = gGraphics->mCameraManager.AddCamera();
+  gGraphics->mDisplayedCameraId = second;
+  gGraphics->mCameraManager.RemoveCamera(second);
+  gGraphics->ReleaseRenderTarget(second);
+  RunFrame();
+  EXPECT_EQ(gGraphics->mDisplayedCameraId, first);
+  EXPECT_EQ(gGraphics->GetRenderTarget(second), nullptr);
+}
+
+// Debug lines are drawn (outside the editor) with the start view, which looks at the origin
+// from (0, 2, 8): a red line through the origin crosses the window's centre.
+TEST_F(GraphicsFrame, DebugLinesAreDrawnOnlyWhileTheFlagIsSet) {
+  StartEngine();
+  auto reddestNearCentre = [&] {
+    int reddest = -255;
+    RunFrame([&] {
+      for (int dy = -3; dy <= 3; ++dy) {
+        const Pixel p = ReadWindowPixel(gGraphics->WindowWidth() / 2, gGraphics->WindowHeight() / 2 + dy);
+        reddest = std::max(reddest, p.r - p.g);
+      }
+    });
+    return reddest;
+  };
+  for (bool flag : {false, true}) {
+    SCOPED_TRACE(flag);
+    gGraphics->mDebugLines = flag;
+    Framework::gDebugDraw.AddLine({-3, 0, 0}, {3, 0, 0}, Framework::DebugDraw::PackColor(255, 0, 0, 255));
+    if (flag) EXPECT_GT(reddestNearCentre(), 60);
+    else EXPECT_LT(reddestNearCentre(), 5);
+  }
+}
+
+TEST_F(GraphicsFrame, ControlYFlipsTheDebugLinesOncePerPress) {
+  StartEngine();
+  constexpr int kControl = 17;
+  Platform::PushKeyEvent(kControl, true);
+  RunFrame();
+  Platform::PushKeyEvent('Y', true);
+  RunFrame();
+  EXPECT_TRUE(gGraphics->mDebugLines);
+  RunFrame();  // Y still held: no second flip
+  EXPECT_TRUE(gGraphics->mDebugLines);
+  Platform::PushKeyEvent('Y', false);
+  Platform::PushKeyEvent(kControl, false);
+  RunFrame();
+  Platform::PushKeyEvent('Y', true);  // Y alone
+  RunFrame();
+  EXPECT_TRUE(gGraphics->mDebugLines);
+}
+
+bool ConsoleHas(const std::string& text) {
+  for (const std::string& line : Framework::EngineConsole()->Items())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A broken shader file: the failure is logged, the program is 0, and the frame still runs (the
+// cube drawn with that program simply does not appear).
+TEST_F(GraphicsFrame, BrokenShaderFileIsLoggedAndItsProgramSkipped) {
+  struct Case {
+    const char* file;
+    const char* content;  // null: the file is removed
+    const char* logLine;
+    const char* missingConsoleLine;
+    GLuint Framework::ShaderPrograms::*program;
+  };
+  const Case cases[] = {
+      {"phong.frag", "#version 330 core\nthis is not glsl\n", "Shader compilation failed", "Loaded phong shader",
+       &Framework::ShaderPrograms::phong},
+      {"phong.frag",
+       "#version 330 core\nout vec4 color;\nvoid notMain() { color = vec4(1); }\n",
+       "ERROR::SHADER::PROGRAM::LINKING_FAILED", "Loaded phong shader", &Framework::ShaderPrograms::phong},
+      {"simpleDepthShader.frag", nullptr, "Failed to read shader file:", "Loaded animated depth shader",
+       &Framework::ShaderPrograms::animatedDepth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " / " + c.logLine);
+    fs::remove_all(mScratch / "game/Resources/Shaders");
+    fs::copy(kShaderFolder, mScratch / "game/Resources/Shaders", fs::copy_options::recursive);
+    if (c.content) OrxTest::WriteWholeFile(ShaderPath(c.file), c.content);
+    else fs::remove(ShaderPath(c.file));
+
+    Framework::GameSession session;
+    OrxTest::ScopedWorkingFolder workingFolder(mScratch / "game");
+    ASSERT_TRUE(session.Start(Platform::SystemSteadyClock()));
+    session.Engine()->mLevelLoader = nullptr;
+    EXPECT_EQ(gGraphics->mPrograms.*c.program, 0u);
+    EXPECT_FALSE(ConsoleHas(c.missingConsoleLine));
+    EXPECT_TRUE(ConsoleHas("Loaded passthrough shader"));
+    const std::string log = OrxTest::ReadWholeFile(Framework::gLogger->Path());
+    EXPECT_NE(log.find(c.logLine), std::string::npos);
+
+    const Framework::ObjectId id = Framework::gFactory->CreateObject();
+    Framework::gFactory->FindObject(id)->GetTransform()->SetTranslation({0, 2, 0});
+    Framework::gFactory->AddComponent(id, "MeshRenderer");
+    Pixel centre;
+    session.Engine()->mHooks.beforeSwap = [&](uint64_t) {
+      centre = ReadWindowPixel(gGraphics->WindowWidth() / 2, gGraphics->WindowHeight() / 2);
+    };
+    ASSERT_TRUE(session.Engine()->Step());
+    if (c.program == &Framework::ShaderPrograms::phong) {
+      EXPECT_NEAR(centre.r, GammaByte(51), 1);
+    }
+    session.Finish();
+  }
+}
+
+}  // namespace
