@@ -12,6 +12,8 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/Serializer.h"
 #include "objects/UndoStack.h"
+#include "physics/Body.h"
+#include "physics/Shape.h"
 
 namespace Framework {
 
@@ -163,6 +165,12 @@ mat3 RotationX(float radians) { return gmath::RotationFromAxisAngle(vec3(1.0f, 0
 mat3 RotationY(float radians) { return gmath::RotationFromAxisAngle(vec3(0.0f, 1.0f, 0.0f), radians); }
 mat3 RotationZ(float radians) { return gmath::RotationFromAxisAngle(vec3(0.0f, 0.0f, 1.0f), radians); }
 
+// The owner's rigid body, which follows every change made to its Transform.
+Body* OwnerBody(const Transform& transform) {
+  if (!gFactory || transform.mOwner == 0) return nullptr;
+  return static_cast<Body*>(gFactory->GetComponent(transform.mOwner, kBody));
+}
+
 // Inspector row: a label, then a three-float drag field at x = 80. True when the field was edited.
 bool DragRow(const char* label, const char* id, vec3& value) {
   ImGui::Text("%s", label);
@@ -226,6 +234,7 @@ gmath::vec3 Transform::SetRotation(gmath::vec3 eulerDegrees) {
   const mat3 replaced = Rotation;
   Rotation = RotationX(eulerDegrees.x * kDegreesToRadians) * RotationZ(eulerDegrees.z * kDegreesToRadians) *
              RotationY(eulerDegrees.y * kDegreesToRadians);
+  if (Body* body = OwnerBody(*this)) body->SyncOrientation();
   return kRadiansToDegrees * MatrixToEuler(replaced);
 }
 
@@ -259,12 +268,20 @@ void Transform::LookAt(gmath::vec3 point) {
 gmath::vec3 Transform::SetTranslation(gmath::vec3 translation) {
   const vec3 replaced = Translation;
   Translation = translation;
+  // A moved body starts from its new place: awake, and without the contacts of the old one.
+  if (Body* body = OwnerBody(*this)) {
+    body->Wake();
+    body->SyncFromTransform();
+    if (Shape* shape = body->GetShape()) body->RemoveShapeContacts(shape);
+  }
   return replaced;
 }
 
 gmath::vec3 Transform::SetScale(gmath::vec3 scale) {
   const vec3 replaced = Scale;
   Scale = scale;
+  // The body's shape and proxy follow the new size.
+  if (Body* body = OwnerBody(*this)) body->RefreshShape();
   return replaced;
 }
 

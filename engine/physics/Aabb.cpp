@@ -39,15 +39,6 @@ Aabb Aabb::FromTransformedPoints(const gmath::vec3* points, int count, const gma
   return box;
 }
 
-Aabb Aabb::Union(const Aabb& a, const Aabb& b) {
-  Aabb box;
-  for (int axis = 0; axis < 3; ++axis) {
-    box.min[axis] = std::min(a.min[axis], b.min[axis]);
-    box.max[axis] = std::max(a.max[axis], b.max[axis]);
-  }
-  return box;
-}
-
 void Aabb::ScaleAboutCentre(float factor) {
   for (int axis = 0; axis < 3; ++axis) {
     const float centre = 0.5f * (min[axis] + max[axis]);
@@ -56,26 +47,5 @@ void Aabb::ScaleAboutCentre(float factor) {
     max[axis] = centre + halfExtent;
   }
 }
-
-bool Aabb::Overlaps(const Aabb& other) const {
-  for (int axis = 0; axis < 3; ++axis) {
-    if (min[axis] > other.max[axis] || max[axis] < other.min[axis]) return false;
-  }
-  return true;
-}
-
-bool Aabb::Contains(const Aabb& other) const {
-  for (int axis = 0; axis < 3; ++axis) {
-    if (other.min[axis] < min[axis] || other.max[axis] > max[axis]) return false;
-  }
-  return true;
-}
-
-float Aabb::SurfaceArea() const {
-  const gmath::vec3 widths = max - min;
-  return 2.0f * (widths.x * widths.y + widths.y * widths.z + widths.z * widths.x);
-}
-
-gmath::vec3 Aabb::Centre() const { return 0.5f * (min + max); }
 
 }  // namespace Framework

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "math/gmath.h"
 
 namespace Framework {
@@ -26,5 +28,36 @@ struct Aabb {
   float SurfaceArea() const;
   gmath::vec3 Centre() const;
 };
+
+// The small operations are inline: the tree walks call them for every node they visit.
+inline Aabb Aabb::Union(const Aabb& a, const Aabb& b) {
+  Aabb box;
+  for (int axis = 0; axis < 3; ++axis) {
+    box.min[axis] = std::min(a.min[axis], b.min[axis]);
+    box.max[axis] = std::max(a.max[axis], b.max[axis]);
+  }
+  return box;
+}
+
+inline bool Aabb::Overlaps(const Aabb& other) const {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (min[axis] > other.max[axis] || max[axis] < other.min[axis]) return false;
+  }
+  return true;
+}
+
+inline bool Aabb::Contains(const Aabb& other) const {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (other.min[axis] < min[axis] || other.max[axis] > max[axis]) return false;
+  }
+  return true;
+}
+
+inline float Aabb::SurfaceArea() const {
+  const gmath::vec3 widths = max - min;
+  return 2.0f * (widths.x * widths.y + widths.y * widths.z + widths.z * widths.x);
+}
+
+inline gmath::vec3 Aabb::Centre() const { return 0.5f * (min + max); }
 
 }  // namespace Framework

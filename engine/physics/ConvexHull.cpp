@@ -138,18 +138,4 @@ void ConvexHull::ComputePlanes(ConvexHull& hull, const HullFaceList& faceList) {
   for (const std::vector<int32_t>& face : faceList.faces) hull.planes.push_back(NewellPlane(faceList, face));
 }
 
-vec3 ConvexHull::GetSupport(const ConvexHull& hull, const vec3& direction) {
-  if (hull.vertices.empty()) return vec3(0, 0, 0);
-  size_t best = 0;
-  float bestDistance = gmath::Dot(hull.vertices[0], direction);
-  for (size_t i = 1; i < hull.vertices.size(); ++i) {
-    const float distance = gmath::Dot(hull.vertices[i], direction);
-    if (distance > bestDistance) {
-      bestDistance = distance;
-      best = i;
-    }
-  }
-  return hull.vertices[best];
-}
-
 }  // namespace Framework

@@ -64,4 +64,20 @@ struct ConvexHull {
   static gmath::vec3 GetSupport(const ConvexHull& hull, const gmath::vec3& direction);
 };
 
+inline gmath::vec3 ConvexHull::GetSupport(const ConvexHull& hull, const gmath::vec3& direction) {
+  const gmath::vec3* vertices = hull.vertices.data();
+  const size_t count = hull.vertices.size();
+  if (count == 0) return gmath::vec3(0, 0, 0);
+  size_t best = 0;
+  float bestDistance = gmath::Dot(vertices[0], direction);
+  for (size_t i = 1; i < count; ++i) {
+    const float distance = gmath::Dot(vertices[i], direction);
+    if (distance > bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return vertices[best];
+}
+
 }  // namespace Framework

@@ -20,20 +20,25 @@ class WalkStack {
     if (mCount < kInlineSize) {
       mInline[mCount] = value;
     } else {
-      mOverflow.push_back(value);
+      PushOverflow(value);
     }
     ++mCount;
   }
   T Pop() {
     --mCount;
     if (mCount < kInlineSize) return mInline[mCount];
-    const T value = mOverflow.back();
-    mOverflow.pop_back();
-    return value;
+    return PopOverflow();
   }
   bool IsEmpty() const { return mCount == 0; }
 
  private:
+  [[gnu::noinline]] void PushOverflow(const T& value) { mOverflow.push_back(value); }
+  [[gnu::noinline]] T PopOverflow() {
+    const T value = mOverflow.back();
+    mOverflow.pop_back();
+    return value;
+  }
+
   static constexpr int kInlineSize = 256;
   T mInline[kInlineSize];
   std::vector<T> mOverflow;
@@ -41,22 +46,27 @@ class WalkStack {
 };
 
 // Depth first from the root (child2's subtree first): visits every leaf that passes `accept`
-// under ancestors that all pass it; a leaf visit returning false ends the walk.
+// under ancestors that all pass it; a leaf visit returning false ends the walk. Children are
+// tested before they go on the stack, which visits the same leaves in the same order as testing
+// them when they come off it.
 template <typename Accept, typename VisitLeaf>
 void WalkLeaves(const std::vector<AabbTreeNode>& nodes, int32_t root, Accept&& accept, VisitLeaf&& visitLeaf) {
+  if (root == -1 || !accept(nodes[size_t(root)].box)) return;
   WalkStack<int32_t> stack;
   stack.Push(root);
   while (!stack.IsEmpty()) {
     const int32_t index = stack.Pop();
-    if (index == -1) continue;
     const AabbTreeNode& node = nodes[size_t(index)];
-    if (!accept(node.box)) continue;
     if (node.IsLeaf()) {
       if (!visitLeaf(index, node)) return;
-    } else {
-      stack.Push(node.child1);
-      stack.Push(node.child2);
+      continue;
     }
+    const int32_t child1 = node.child1;
+    const int32_t child2 = node.child2;
+    const bool take1 = accept(nodes[size_t(child1)].box);
+    const bool take2 = child2 != -1 && accept(nodes[size_t(child2)].box);
+    if (take1) stack.Push(child1);
+    if (take2) stack.Push(child2);
   }
 }
 
@@ -74,6 +84,48 @@ void AppendPair(std::vector<ContactPair>& pairs, int32_t a, int32_t b) {
   }
   pairs.push_back(a < b ? ContactPair{a, b} : ContactPair{b, a});
 }
+
+// The segment as the slab test reads it, worked out once per cast: per axis whether the segment
+// runs parallel to the slab and the reciprocal of its direction.
+class RaySlabs {
+ public:
+  explicit RaySlabs(const RayCastInput& input) : mStart(input.start), mMaxFraction(input.maxFraction) {
+    const gmath::vec3 direction = input.end - input.start;
+    for (int axis = 0; axis < 3; ++axis) {
+      mParallel[axis] = std::fabs(direction[axis]) < kRayParallelEpsilon;
+      mInverse[axis] = mParallel[axis] ? 0.0f : 1.0f / direction[axis];
+    }
+  }
+
+  // The slab test over [0, maxFraction]. A direction component near zero makes that axis a
+  // bounds check on the start point, faces included. Once the interval is empty it stays empty,
+  // so one test after all three axes decides, without a branch per axis.
+  bool Rejects(const Aabb& box) const {
+    float tMin = 0.0f;
+    float tMax = mMaxFraction;
+    bool outside = false;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float start = mStart[axis];
+      const float low = box.min[axis];
+      const float high = box.max[axis];
+      if (mParallel[axis]) {
+        outside |= (start < low) | (start > high);
+        continue;
+      }
+      const float tLow = (low - start) * mInverse[axis];
+      const float tHigh = (high - start) * mInverse[axis];
+      tMin = std::max(tMin, std::min(tLow, tHigh));
+      tMax = std::min(tMax, std::max(tLow, tHigh));
+    }
+    return outside | (tMin > tMax);
+  }
+
+ private:
+  gmath::vec3 mStart;
+  float mMaxFraction;
+  gmath::vec3 mInverse;
+  bool mParallel[3];
+};
 
 }  // namespace
 
@@ -292,31 +344,10 @@ void DynamicAabbTree::QueryPairs(int32_t queryProxy, std::vector<ContactPair>& p
       });
 }
 
-// The slab test over [0, maxFraction]. A direction component near zero makes that axis a
-// bounds check on the start point, faces included.
-bool DynamicAabbTree::ShouldRejectRay(const RayCastInput& input, const Aabb& box) const {
-  const gmath::vec3 direction = input.end - input.start;
-  float tMin = 0.0f;
-  float tMax = input.maxFraction;
-  for (int axis = 0; axis < 3; ++axis) {
-    const float start = input.start[axis];
-    if (std::fabs(direction[axis]) < kRayParallelEpsilon) {
-      if (start < box.min[axis] || start > box.max[axis]) return true;
-      continue;
-    }
-    float t1 = (box.min[axis] - start) / direction[axis];
-    float t2 = (box.max[axis] - start) / direction[axis];
-    if (t1 > t2) std::swap(t1, t2);
-    tMin = std::max(tMin, t1);
-    tMax = std::min(tMax, t2);
-    if (tMin > tMax) return true;
-  }
-  return false;
-}
-
 void DynamicAabbTree::RayCast(const RayCastInput& input, TreeRayCastCallback& callback) const {
+  const RaySlabs slabs(input);
   WalkLeaves(
-      mNodes, mRoot, [&](const Aabb& box) { return !ShouldRejectRay(input, box); },
+      mNodes, mRoot, [&slabs](const Aabb& box) { return !slabs.Rejects(box); },
       [&](int32_t leaf, const AabbTreeNode& node) { return callback.CastLeaf(leaf, node.shape, input) != 0.0f; });
 }
 

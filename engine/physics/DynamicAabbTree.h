@@ -120,7 +120,6 @@ class DynamicAabbTree {
   void SyncHierarchy(int32_t node);
   bool IsNodeInUse(int32_t node) const;
   bool IsDetached(int32_t node) const;
-  bool ShouldRejectRay(const RayCastInput& input, const Aabb& box) const;
 
   int32_t mRoot = -1;
   std::vector<AabbTreeNode> mNodes;

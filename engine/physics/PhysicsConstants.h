@@ -34,4 +34,41 @@ inline constexpr float kRayParallelEpsilon = 1.1920929e-7f;
 inline constexpr uint32_t kTreeDrawColor = 0xFF0000FFu;
 // ---- end broad phase ----
 
+// ---- Shapes ----
+// 1/12 of the box inertia formula, as the float the tuning was done with.
+inline constexpr float kOneTwelfth = 0.083333336f;
+// Shape debug lines: opaque green; capsule velocity arrows: opaque red (bytes R, G, B, A).
+inline constexpr uint32_t kShapeDrawColor = 0xFF00FF00u;
+inline constexpr uint32_t kCapsuleArrowColor = 0xFF0000FFu;
+inline constexpr float kCapsuleArrowLength = 0.5f;
+// The inspector keeps capsule radius and height in this range.
+inline constexpr float kCapsuleMinSize = 0.1f;
+inline constexpr float kCapsuleMaxSize = 200.0f;
+// ---- end shapes ----
+
+// ---- Contacts ----
+// Tangents shorter than this (squared, and as a length) fall back to a basis from the normal.
+inline constexpr float kTangentEpsilon = 1.1920929e-7f;
+// |n.x| at or above 1/sqrt(3) builds the fallback tangent in the x-y plane.
+inline constexpr float kTangentBasisLimit = 0.57735026f;
+// ---- end contacts ----
+
+// ---- Solver and step ----
+inline constexpr uint32_t kVelocityIterations = 10;
+// Baumgarte factor and the penetration allowed before it pushes.
+inline constexpr float kBaumgarte = 0.1f;
+inline constexpr float kLinearSlop = 0.005f;
+// Approach speeds above this bounce by the restitution.
+inline constexpr float kRestitutionThreshold = 1.0f;
+// Linear and angular damping: v := v / (1 + kDamping * dt).
+inline constexpr float kDamping = 0.1f;
+inline constexpr float kDefaultWorldGravity = 9.8f;
+// Sleep thresholds (bodies never sleep; the timer only counts).
+inline constexpr float kSleepLinearToleranceSquared = 0.05f;
+inline constexpr float kSleepAngularToleranceSquared = 0.034906586f;
+// Contact points drawn by the shape drawing: radius and opaque red.
+inline constexpr float kContactPointDrawRadius = 0.1f;
+inline constexpr uint32_t kContactPointDrawColor = 0xFF0000FFu;
+// ---- end solver and step ----
+
 }  // namespace Framework

@@ -6,23 +6,24 @@
 namespace Framework {
 namespace {
 
-using gmath::mat3;
 using gmath::vec3;
-
-mat3 Transpose(const mat3& m) {
-  mat3 result;
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) result.at(r, c) = m.at(c, r);
-  return result;
-}
 
 vec3 Negate(const vec3& v) { return vec3(-v.x, -v.y, -v.z); }
 
-// Hull A's pose expressed in hull B's frame.
+// Hull A's pose expressed in hull B's frame: transpose(RB) * RA and transpose(RB) * (pA - pB),
+// each element the dot product of a column of RB with a column of RA (or with pA - pB), summed
+// in the order the matrix products sum them.
 PhysicsTransform RelativeTransform(const PhysicsTransform& transformA, const PhysicsTransform& transformB) {
-  const mat3 inverseRotationB = Transpose(transformB.rotation);
-  return PhysicsTransform{inverseRotationB * transformA.rotation,
-                          inverseRotationB * (transformA.position - transformB.position)};
+  const float* b = transformB.rotation.m;
+  const float* a = transformA.rotation.m;
+  PhysicsTransform relative;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r)
+      relative.rotation.m[3 * c + r] =
+          0.0f + b[3 * r] * a[3 * c] + b[3 * r + 1] * a[3 * c + 1] + b[3 * r + 2] * a[3 * c + 2];
+  const vec3 d = transformA.position - transformB.position;
+  for (int r = 0; r < 3; ++r) relative.position[r] = b[3 * r] * d.x + b[3 * r + 1] * d.y + b[3 * r + 2] * d.z;
+  return relative;
 }
 
 // Calls visit(edge) for each half-edge of the face's loop. A face without a loop visits
@@ -36,11 +37,6 @@ void ForEachLoopEdge(const ConvexHull& hull, int32_t face, Visit visit) {
     edge = hull.edges[edge].next;
     if (edge == first) return;
   }
-}
-
-// Both faces of the edge pair (edge, edge + 1) are known.
-bool HasBothFaces(const ConvexHull& hull, int32_t edge) {
-  return hull.edges[edge].face >= 0 && hull.edges[edge + 1].face >= 0;
 }
 
 void AddPoint(Manifold& manifold, const vec3& position, float separation, const FeatureKey& key) {
@@ -89,41 +85,124 @@ bool IsMinkowskiFace(const vec3& edgeA, const vec3& normalA1, const vec3& normal
   return b1OnA * b2OnA < 0.0f && a1OnB * a2OnB < 0.0f && a2OnB * b1OnA < 0.0f;
 }
 
-float EdgeSeparation(const vec3& pointA, const vec3& edgeA, const vec3& pointB, const vec3& edgeB,
-                     const vec3& centreA) {
+namespace {
+
+// EdgeSeparation with the edges' squared lengths worked out once per edge, not once per pair.
+inline float SeparationAlong(const vec3& pointA, const vec3& edgeA, float lengthSquaredA, const vec3& pointB,
+                             const vec3& edgeB, float lengthSquaredB, const vec3& centreA) {
   vec3 axis = gmath::Cross(edgeA, edgeB);
   const float axisLength = std::sqrt(gmath::LengthSquared(axis));
-  const float parallelLimit =
-      kParallelEdgeTolerance * std::sqrt(gmath::LengthSquared(edgeA) * gmath::LengthSquared(edgeB));
+  const float parallelLimit = kParallelEdgeTolerance * std::sqrt(lengthSquaredA * lengthSquaredB);
   if (axisLength < parallelLimit || axisLength <= gmath::kLengthEpsilon) return kNoSeparation;
   axis = (1.0f / axisLength) * axis;
   if (gmath::Dot(axis, pointA - centreA) < 0.0f) axis = Negate(axis);
   return gmath::Dot(axis, pointB - pointA);
 }
 
+// An edge pair (index, index + 1) of a hull with both faces, in the frame of the query.
+struct QueryEdge {
+  vec3 point;      // origin of the half-edge index
+  vec3 direction;  // to the origin of index + 1
+  float lengthSquared = 0.0f;
+  int32_t index = 0;
+  int32_t face1 = 0;  // face of index
+  int32_t face2 = 0;  // face of index + 1
+};
+
+// What the edge query works out once per call instead of once per edge pair: both hulls' edges
+// in B's frame, A's face normals in B's frame, and the dot products of every edge with every
+// face normal of the other hull that the Gauss-map test reads. The buffers keep their capacity.
+struct EdgeQueryScratch {
+  std::vector<vec3> verticesA;  // in B's frame
+  std::vector<QueryEdge> edgesA;
+  std::vector<QueryEdge> edgesB;
+  std::vector<vec3> normalsA;
+  std::vector<vec3> normalsB;
+  std::vector<float> edgeAOnNormalB;  // [edge of A * face count of B + face of B]
+  std::vector<float> edgeBOnNormalA;  // [edge of B * face count of A + face of A]
+};
+
+// The hull's edges with both faces, between the given vertices (the hull's own, or moved).
+void CollectEdges(const ConvexHull& hull, const vec3* vertices, std::vector<QueryEdge>& edges) {
+  const int32_t halfEdgeCount = hull.HalfEdgeCount();
+  edges.resize(size_t(halfEdgeCount / 2));
+  size_t count = 0;
+  for (int32_t i = 0; i + 1 < halfEdgeCount; i += 2) {
+    const HalfEdge& first = hull.edges[i];
+    const HalfEdge& second = hull.edges[i + 1];
+    if (first.face < 0 || second.face < 0) continue;
+    QueryEdge& edge = edges[count++];
+    edge.point = vertices[first.origin];
+    edge.direction = vertices[second.origin] - edge.point;
+    edge.lengthSquared = gmath::LengthSquared(edge.direction);
+    edge.index = i;
+    edge.face1 = first.face;
+    edge.face2 = second.face;
+  }
+  edges.resize(count);
+}
+
+void DotEdgesWithNormals(const std::vector<QueryEdge>& edges, const std::vector<vec3>& normals,
+                         std::vector<float>& dots) {
+  const size_t normalCount = normals.size();
+  dots.resize(edges.size() * normalCount);
+  for (size_t f = 0; f < normalCount; ++f) {
+    const vec3 normal = normals[f];
+    float* out = dots.data() + f;
+    for (const QueryEdge& edge : edges) {
+      *out = gmath::Dot(edge.direction, normal);
+      out += normalCount;
+    }
+  }
+}
+
+}  // namespace
+
+float EdgeSeparation(const vec3& pointA, const vec3& edgeA, const vec3& pointB, const vec3& edgeB,
+                     const vec3& centreA) {
+  return SeparationAlong(pointA, edgeA, gmath::LengthSquared(edgeA), pointB, edgeB, gmath::LengthSquared(edgeB),
+                         centreA);
+}
+
 EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
                               const PhysicsTransform& transformB, const ConvexHull& hullB) {
   const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
   const vec3 centreA = aInB.position;
+  thread_local EdgeQueryScratch scratch;
+  scratch.verticesA.resize(hullA.vertices.size());
+  for (size_t v = 0; v < hullA.vertices.size(); ++v) scratch.verticesA[v] = TransformPoint(aInB, hullA.vertices[v]);
+  CollectEdges(hullA, scratch.verticesA.data(), scratch.edgesA);
+  CollectEdges(hullB, hullB.vertices.data(), scratch.edgesB);
+  const size_t faceCountA = hullA.planes.size();
+  const size_t faceCountB = hullB.planes.size();
+  scratch.normalsA.resize(faceCountA);
+  for (size_t f = 0; f < faceCountA; ++f) scratch.normalsA[f] = aInB.rotation * hullA.planes[f].normal;
+  scratch.normalsB.resize(faceCountB);
+  for (size_t f = 0; f < faceCountB; ++f) scratch.normalsB[f] = hullB.planes[f].normal;
+  DotEdgesWithNormals(scratch.edgesA, scratch.normalsB, scratch.edgeAOnNormalB);
+  DotEdgesWithNormals(scratch.edgesB, scratch.normalsA, scratch.edgeBOnNormalA);
+
+  // The Gauss-map test of IsMinkowskiFace on the precomputed products, before any square root.
   EdgeQuery best;
-  for (int32_t i = 0; i + 1 < hullA.HalfEdgeCount(); i += 2) {
-    if (!HasBothFaces(hullA, i)) continue;
-    const vec3 p = TransformPoint(aInB, hullA.vertices[hullA.edges[i].origin]);
-    const vec3 q = TransformPoint(aInB, hullA.vertices[hullA.edges[i + 1].origin]);
-    const vec3 edgeA = q - p;
-    const vec3 normalA1 = aInB.rotation * hullA.planes[hullA.edges[i].face].normal;
-    const vec3 normalA2 = aInB.rotation * hullA.planes[hullA.edges[i + 1].face].normal;
-    for (int32_t j = 0; j + 1 < hullB.HalfEdgeCount(); j += 2) {
-      if (!HasBothFaces(hullB, j)) continue;
-      const vec3& pB = hullB.vertices[hullB.edges[j].origin];
-      const vec3 edgeB = hullB.vertices[hullB.edges[j + 1].origin] - pB;
-      const vec3& normalB1 = hullB.planes[hullB.edges[j].face].normal;
-      const vec3& normalB2 = hullB.planes[hullB.edges[j + 1].face].normal;
-      if (!IsMinkowskiFace(edgeA, normalA1, normalA2, edgeB, normalB1, normalB2)) continue;
-      const float separation = EdgeSeparation(p, edgeA, pB, edgeB, centreA);
+  const size_t countA = scratch.edgesA.size();
+  const size_t countB = scratch.edgesB.size();
+  for (size_t ia = 0; ia < countA; ++ia) {
+    const QueryEdge& edgeA = scratch.edgesA[ia];
+    const float* aOnNormalsB = scratch.edgeAOnNormalB.data() + ia * faceCountB;
+    for (size_t ib = 0; ib < countB; ++ib) {
+      const QueryEdge& edgeB = scratch.edgesB[ib];
+      const float b1OnA = aOnNormalsB[edgeB.face1];
+      const float b2OnA = aOnNormalsB[edgeB.face2];
+      if (!(b1OnA * b2OnA < 0.0f)) continue;
+      const float* bOnNormalsA = scratch.edgeBOnNormalA.data() + ib * faceCountA;
+      const float a1OnB = bOnNormalsA[edgeA.face1];
+      const float a2OnB = bOnNormalsA[edgeA.face2];
+      if (!(a1OnB * a2OnB < 0.0f) || !(a2OnB * b1OnA < 0.0f)) continue;
+      const float separation = SeparationAlong(edgeA.point, edgeA.direction, edgeA.lengthSquared, edgeB.point,
+                                               edgeB.direction, edgeB.lengthSquared, centreA);
       if (separation > best.separation) {
-        best.edgeA = i;
-        best.edgeB = j;
+        best.edgeA = edgeA.index;
+        best.edgeB = edgeB.index;
         best.separation = separation;
       }
     }

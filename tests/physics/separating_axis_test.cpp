@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,62 @@ TEST(SeparatingAxis, ClippingKeysNameTheCutEdges) {
   const ClipPlane keepNothing{vec3(1, 0, 0), -5.0f, 7};
   Framework::ClipPolygon(square, keepNothing, clipped);
   EXPECT_TRUE(clipped.empty());
+}
+
+// The edge query pair by pair, straight from the definitions: every edge pair of A (moved into B's
+// frame) against every edge pair of B, the Gauss-map test, then the separation.
+Framework::EdgeQuery EdgeQueryPairByPair(const PhysicsTransform& transformA, const ConvexHull& hullA,
+                                         const PhysicsTransform& transformB, const ConvexHull& hullB) {
+  mat3 inverseB;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) inverseB.at(r, c) = transformB.rotation.at(c, r);
+  const PhysicsTransform aInB{inverseB * transformA.rotation, inverseB * (transformA.position - transformB.position)};
+  Framework::EdgeQuery best;
+  for (int i = 0; i + 1 < hullA.HalfEdgeCount(); i += 2) {
+    const vec3 p = Framework::TransformPoint(aInB, hullA.vertices[hullA.edges[i].origin]);
+    const vec3 edgeA = Framework::TransformPoint(aInB, hullA.vertices[hullA.edges[i + 1].origin]) - p;
+    const vec3 normalA1 = aInB.rotation * hullA.planes[hullA.edges[i].face].normal;
+    const vec3 normalA2 = aInB.rotation * hullA.planes[hullA.edges[i + 1].face].normal;
+    for (int j = 0; j + 1 < hullB.HalfEdgeCount(); j += 2) {
+      const vec3& q = hullB.vertices[hullB.edges[j].origin];
+      const vec3 edgeB = hullB.vertices[hullB.edges[j + 1].origin] - q;
+      const vec3& normalB1 = hullB.planes[hullB.edges[j].face].normal;
+      const vec3& normalB2 = hullB.planes[hullB.edges[j + 1].face].normal;
+      if (!Framework::IsMinkowskiFace(edgeA, normalA1, normalA2, edgeB, normalB1, normalB2)) continue;
+      const float separation = Framework::EdgeSeparation(p, edgeA, q, edgeB, aInB.position);
+      if (separation > best.separation) best = Framework::EdgeQuery{i, j, separation};
+    }
+  }
+  return best;
+}
+
+// Hulls of different sizes (6 and 12 faces) in random poses, either way round: the query gives
+// the pair and the separation of the pair-by-pair search.
+TEST(SeparatingAxis, EdgeQueryMatchesThePairByPairSearch) {
+  const ConvexHull box = Box({0.5f, 0.8f, 1.1f});
+  ConvexHull prism;
+  ASSERT_TRUE(ConvexHull::Build(prism, DecagonPrism(0.9f, 0.6f)));
+  std::mt19937 random(77);
+  std::uniform_real_distribution<float> coordinate(-1.2f, 1.2f);
+  std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+  auto randomPose = [&] {
+    const vec3 axis = gmath::Normalize(vec3(coordinate(random), coordinate(random), coordinate(random)));
+    return Pose(vec3(coordinate(random), coordinate(random), coordinate(random)), Rotation(axis, angle(random)));
+  };
+  int decided = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const PhysicsTransform poseA = randomPose();
+    const PhysicsTransform poseB = randomPose();
+    const ConvexHull& hullA = trial % 2 == 0 ? box : prism;
+    const ConvexHull& hullB = trial % 3 == 0 ? box : prism;
+    const Framework::EdgeQuery expected = EdgeQueryPairByPair(poseA, hullA, poseB, hullB);
+    const Framework::EdgeQuery found = Framework::QueryEdgeDirections(poseA, hullA, poseB, hullB);
+    EXPECT_EQ(found.edgeA, expected.edgeA) << "trial " << trial;
+    EXPECT_EQ(found.edgeB, expected.edgeB) << "trial " << trial;
+    EXPECT_EQ(found.separation, expected.separation) << "trial " << trial;
+    if (expected.edgeA >= 0) ++decided;
+  }
+  EXPECT_GT(decided, 150);
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "physics_bench_engine.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "objects/Composition.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/Transform.h"
+#include "physics/Body.h"
+#include "physics/Contact.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Polyhedron.h"
+#include "physics/RayCast.h"
+
+namespace physics_bench {
+
+namespace {
+
+// Counts every shape the segment hits and lets the cast go on, like Bullet's counting callback.
+class CountingListener final : public Framework::RayCastListener {
+ public:
+  float ReportShape(Framework::Shape*, const gmath::vec3&, const gmath::vec3&, float) override {
+    ++hits;
+    return 1.0f;
+  }
+  long hits = 0;
+};
+
+}  // namespace
+
+// The physics system comes first so that it outlives the objects, whose bodies leave its tree
+// as the factory destroys them.
+struct EngineScene::World {
+  Framework::PhysicsSystem physics;
+  Framework::GameObjectFactory factory;
+  std::vector<Framework::Body*> movingBodies;
+
+  World() {
+    physics.SetWorldGravity(kGravity);
+    Framework::RegisterPhysicsComponentTypes(factory.mRegistry);
+  }
+
+  // A game object as a level would hold it: the Transform carries the box's size (the box
+  // shape's own scale stays 1), a Body and a Polyhedron.
+  void AddBox(const BoxSpec& spec) {
+    Framework::Composition* object = factory.FindObject(factory.CreateObject());
+    Framework::Transform& transform = *object->GetTransform();
+    transform.Translation = spec.centre;
+    transform.Rotation = spec.rotation;
+    transform.Scale = spec.halfExtents;
+    auto* body = static_cast<Framework::Body*>(factory.mRegistry.CreateComponent(*object, "Body"));
+    auto* shape = static_cast<Framework::Polyhedron*>(factory.mRegistry.CreateComponent(*object, "Polyhedron"));
+    body->mBodyType = static_cast<int32_t>(spec.dynamic ? Framework::BodyType::Dynamic : Framework::BodyType::Static);
+    body->Mass = kBoxMass;
+    body->mSavedMass = kBoxMass;
+    body->GravityScale = kGravityScale;
+    shape->Friction = kFriction;
+    shape->Restitution = kRestitution;
+    body->Initialize();
+    shape->Initialize();
+    if (spec.dynamic) movingBodies.push_back(body);
+  }
+};
+
+EngineScene::EngineScene(const SceneSpec& scene) : mWorld(std::make_unique<World>()), mScene(scene) {
+  for (const BoxSpec& box : scene.boxes) mWorld->AddBox(box);
+  // One step files the new proxies and finds the first pairs, as the first frame of a level does.
+  if (scene.IsRayScene()) mWorld->physics.Step(kTimeStep);
+}
+
+EngineScene::~EngineScene() = default;
+
+void EngineScene::Step() { mWorld->physics.Step(kTimeStep); }
+
+long EngineScene::CastRays() {
+  long hits = 0;
+  for (const Segment& ray : mScene.rays) {
+    CountingListener listener;
+    mWorld->physics.RayCast(ray.start, ray.end, listener);
+    hits += listener.hits;
+  }
+  return hits;
+}
+
+SceneStats EngineScene::Stats() const {
+  const Framework::PhysicsSystem& physics = mWorld->physics;
+  SceneStats stats;
+  stats.treeHeight = physics.TreeHeight();
+  stats.contacts = static_cast<int>(physics.TouchingContactCount());
+  stats.maxPenetration = physics.MaxPenetration();
+  for (const Framework::Contact* contact = physics.mContactManager.ContactList(); contact; contact = contact->next) {
+    if (contact->IsTouching()) stats.contactPoints += static_cast<int>(contact->manifold.pointCount);
+  }
+  for (const Framework::Body* body : mWorld->movingBodies) {
+    stats.topHeight = std::max(stats.topHeight, body->mWorldCentre.y);
+  }
+  return stats;
+}
+
+}  // namespace physics_bench

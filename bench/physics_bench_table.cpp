@@ -1,0 +1,127 @@
+#include "physics_bench_table.h"
+
+#include <cstdio>
+#include <string>
+
+namespace physics_bench {
+
+namespace {
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, value);
+  return text;
+}
+
+std::string TimeText(const SideResult& side) {
+  return side.measured ? Format("%.0f", side.nanosecondsPerUnit) : "-";
+}
+
+std::string RatioText(const SideResult& ours, const SideResult& bullet) {
+  if (!ours.measured || !bullet.measured || bullet.nanosecondsPerUnit <= 0) return "-";
+  return Format("%.2f", ours.nanosecondsPerUnit / bullet.nanosecondsPerUnit);
+}
+
+std::string TreeText(const SceneStats& stats) {
+  std::string text = std::to_string(stats.treeHeight);
+  if (stats.staticTreeHeight >= 0) text += "+" + std::to_string(stats.staticTreeHeight);
+  return text;
+}
+
+void PrintCells(std::ostream& out, const std::vector<std::string>& cells) {
+  static constexpr size_t kWidths[] = {12, 10, 10, 6, 10, 13, 19, 15, 20};
+  std::string line = "|";
+  for (size_t i = 0; i < cells.size(); ++i) {
+    std::string cell = cells[i];
+    const size_t width = i < std::size(kWidths) ? kWidths[i] : cell.size();
+    if (cell.size() < width) cell.insert(i == 0 ? cell.size() : 0, width - cell.size(), ' ');
+    line += " " + cell + " |";
+  }
+  out << line << "\n";
+}
+
+}  // namespace
+
+ResultsTable::ResultsTable(const std::vector<SceneSpec>& scenes) {
+  for (const SceneSpec& scene : scenes) {
+    Row row;
+    row.scene = scene.name;
+    row.stepped = !scene.IsRayScene();
+    row.startTopHeight = scene.TopHeight();
+    mRows.push_back(row);
+  }
+}
+
+SideResult* ResultsTable::Find(const std::string& scene, const std::string& side) {
+  for (Row& row : mRows) {
+    if (row.scene != scene) continue;
+    if (side == kOurs) return &row.ours;
+    if (side == kBullet) return &row.bullet;
+  }
+  return nullptr;
+}
+
+void ResultsTable::RecordStats(const std::string& scene, const std::string& side, const SceneStats& stats,
+                               int unitsPerIteration) {
+  if (SideResult* result = Find(scene, side)) {
+    result->stats = stats;
+    result->unitsPerIteration = unitsPerIteration > 0 ? unitsPerIteration : 1;
+  }
+}
+
+void ResultsTable::RecordTime(const std::string& benchmarkName, double secondsPerIteration) {
+  const size_t slash = benchmarkName.find('/');
+  if (slash == std::string::npos) return;
+  const std::string scene = benchmarkName.substr(0, slash);
+  // Google Benchmark appends "/iterations:N" and similar to the name.
+  const std::string rest = benchmarkName.substr(slash + 1);
+  const std::string side = rest.substr(0, rest.find('/'));
+  if (SideResult* result = Find(scene, side)) {
+    result->measured = true;
+    result->nanosecondsPerUnit = secondsPerIteration * 1e9 / result->unitsPerIteration;
+  }
+}
+
+void ResultsTable::PrintRow(std::ostream& out, const Row& row) {
+  // "ours / Bullet" in one cell; a side that did not run (filtered out) shows "-".
+  const auto both = [&row](auto figure) {
+    const auto side = [&figure](const SideResult& result) { return result.measured ? figure(result.stats) : "-"; };
+    return side(row.ours) + " / " + side(row.bullet);
+  };
+  std::vector<std::string> cells = {row.scene, TimeText(row.ours), TimeText(row.bullet), RatioText(row.ours, row.bullet),
+                                    both(TreeText)};
+  if (row.stepped) {
+    cells.push_back(both([](const SceneStats& stats) { return std::to_string(stats.contacts); }));
+    cells.push_back(both([](const SceneStats& stats) { return std::to_string(stats.contactPoints); }));
+    cells.push_back(both([](const SceneStats& stats) { return Format("%.1f", stats.maxPenetration * 1000.0); }));
+    cells.push_back(Format("%.2f", row.startTopHeight) + " > " +
+                    both([](const SceneStats& stats) { return Format("%.2f", stats.topHeight); }));
+  } else {
+    cells.push_back("-");
+    cells.push_back(both([](const SceneStats& stats) { return Format("%.3f", stats.hitsPerCast); }) + " hits");
+    cells.push_back("-");
+    cells.push_back("-");
+  }
+  PrintCells(out, cells);
+}
+
+void ResultsTable::Print(std::ostream& out) const {
+  out << "\nPhysics side by side: ns per step (per cast for rays); two figures are ours / Bullet\n";
+  PrintCells(out, {"scene", "ours ns", "Bullet ns", "ratio", "tree", "contacts", "points", "penetration mm", "top y"});
+  PrintCells(out, {"---", "---", "---", "---", "---", "---", "---", "---", "---"});
+  for (const Row& row : mRows) PrintRow(out, row);
+  out << "ratio: ours / Bullet, above 1 when ours is slower. tree: broad-phase tree height (Bullet's second\n"
+         "figure: its tree of resting proxies). contacts, points: touching pairs and their points.\n"
+         "penetration: the deepest overlap. top y: highest box centre at the start > at the end.\n"
+         "Everything but the times is taken after the last timed step.\n";
+}
+
+void TableReporter::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+    mTable.RecordTime(run.benchmark_name(), run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+  }
+  ConsoleReporter::ReportRuns(runs);
+}
+
+}  // namespace physics_bench

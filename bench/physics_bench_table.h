@@ -1,0 +1,60 @@
+#pragma once
+// Collects the timings Google Benchmark measures and the world figures each run leaves, and
+// prints them side by side once every benchmark has run.
+#include <benchmark/benchmark.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "physics_bench_scenes.h"
+
+namespace physics_bench {
+
+inline constexpr const char* kOurs = "ours";
+inline constexpr const char* kBullet = "bullet";
+
+struct SideResult {
+  bool measured = false;
+  double nanosecondsPerUnit = 0;  // per step, or per cast in a ray scene
+  int unitsPerIteration = 1;
+  SceneStats stats;
+};
+
+class ResultsTable {
+ public:
+  explicit ResultsTable(const std::vector<SceneSpec>& scenes);
+
+  // Called by a benchmark after its loop. unitsPerIteration turns the time per iteration
+  // into the time per step or per cast.
+  void RecordStats(const std::string& scene, const std::string& side, const SceneStats& stats, int unitsPerIteration);
+  // Called by the reporter with a benchmark named "<scene>/<side>".
+  void RecordTime(const std::string& benchmarkName, double secondsPerIteration);
+
+  void Print(std::ostream& out) const;
+
+ private:
+  struct Row {
+    std::string scene;
+    bool stepped = true;
+    float startTopHeight = 0;
+    SideResult ours;
+    SideResult bullet;
+  };
+  SideResult* Find(const std::string& scene, const std::string& side);
+  static void PrintRow(std::ostream& out, const Row& row);
+
+  std::vector<Row> mRows;  // in the order the scenes were given
+};
+
+// Google Benchmark's own console output, and every finished run's time handed to the table.
+class TableReporter final : public benchmark::ConsoleReporter {
+ public:
+  explicit TableReporter(ResultsTable& table) : mTable(table) {}
+  void ReportRuns(const std::vector<Run>& runs) override;
+
+ private:
+  ResultsTable& mTable;
+};
+
+}  // namespace physics_bench

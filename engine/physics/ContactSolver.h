@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "math/gmath.h"
+#include "physics/PhysicsConstants.h"
+
+namespace Framework {
+
+struct Contact;
+
+// A body's pose and velocity while its island is solved, by island index.
+struct IslandPosition {
+  gmath::vec3 centre;
+  gmath::quat orientation;
+};
+
+struct IslandVelocity {
+  gmath::vec3 linear;
+  gmath::vec3 angular;
+};
+
+// One impulse direction d at a contact point, with what the iterations need of it worked out
+// once per step: the speed along d is (vB - vA) . d + wB . crossB - wA . crossA, and an impulse
+// lambda * d turns A by -lambda * turnA and B by +lambda * turnB.
+struct ContactConstraintRow {
+  gmath::vec3 direction;
+  gmath::vec3 crossA;  // rA x d
+  gmath::vec3 crossB;  // rB x d
+  gmath::vec3 turnA;   // IA (rA x d)
+  gmath::vec3 turnB;   // IB (rB x d)
+  float mass = 0.0f;   // 1 / (mA + mB + crossA . turnA + crossB . turnB), 0 when nothing can move
+  float impulse = 0.0f;  // accumulated
+};
+
+struct ContactConstraintPoint {
+  gmath::vec3 armA;  // from body A's centre to the point
+  gmath::vec3 armB;
+  ContactConstraintRow normal;
+  ContactConstraintRow tangent1;
+  ContactConstraintRow tangent2;
+  float bias = 0.0f;
+};
+
+// The solver's record of one contact for one island solve; its points are
+// Points()[firstPoint, firstPoint + pointCount).
+struct ContactConstraint {
+  gmath::vec3 normal;
+  float invMassA = 0.0f;
+  float invMassB = 0.0f;
+  gmath::mat3 invInertiaA;
+  gmath::mat3 invInertiaB;
+  float friction = 0.0f;
+  float restitution = 0.0f;
+  uint32_t indexA = 0;
+  uint32_t indexB = 0;
+  uint32_t firstPoint = 0;
+  uint32_t pointCount = 0;
+};
+
+// Sequential impulses over an island's contacts: normal impulses with a Baumgarte bias (no
+// position pass) and two friction impulses per point clamped by the normal impulse.
+class ContactSolver {
+ public:
+  // One constraint per contact, from the manifolds and the bodies' mass properties. The arrays
+  // are indexed by island index; they must outlive the solve.
+  void Initialize(std::span<Contact* const> contacts, std::span<IslandPosition> positions,
+                  std::span<IslandVelocity> velocities, float dt);
+  // Arms, effective masses, angular terms and the velocity bias of every point.
+  void PreSolve();
+  void WarmStart();
+  void SolveVelocities();
+  // Writes the accumulated impulses back into the manifold points (next step's warm start).
+  void StoreImpulses();
+
+  std::span<const ContactConstraint> Constraints() const { return {mConstraints.data(), mCount}; }
+  std::span<const ContactConstraintPoint> Points(const ContactConstraint& constraint) const {
+    return {mPoints.data() + constraint.firstPoint, constraint.pointCount};
+  }
+
+ private:
+  // Buffers grow, never shrink: they are reused by every island of every step.
+  std::vector<ContactConstraint> mConstraints;
+  std::vector<ContactConstraintPoint> mPoints;
+  size_t mCount = 0;
+  std::span<Contact* const> mContacts;
+  std::span<IslandPosition> mPositions;
+  std::span<IslandVelocity> mVelocities;
+  float mInvDt = 0.0f;
+};
+
+}  // namespace Framework
