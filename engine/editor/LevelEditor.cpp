@@ -1,13 +1,220 @@
 #include "editor/LevelEditor.h"
 
+#include <imgui.h>
+
+#include <algorithm>
+
 #include "core/CoreEngine.h"
+#include "core/InputSystem.h"
+#include "core/Profiler.h"
+#include "core/WindowSystem.h"
+#include "editor/EditorGlobals.h"
+#include "editor/EditorGrid.h"
+#include "editor/EditorKeys.h"
+#include "editor/ImGuiInput.h"
+#include "editor/ImGuiSetup.h"
+#include "graphics/DebugDraw.h"
+#include "objects/Component.h"
+#include "objects/Composition.h"
+#include "objects/GameObjectFactory.h"
+#include "platform/MessageCodes.h"
 
 namespace Framework {
 
+namespace {
+
+// F4 jumps to the first level.
+constexpr int32_t kFunctionKeyLevelState = 1;
+
+// The registered component type names in byte order.
+std::vector<std::string> RegisteredTypeNames(const ComponentRegistry& registry) {
+  std::vector<std::string> names;
+  for (const char* name : ComponentTypeNames)
+    if (registry.IsRegistered(name)) names.emplace_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
 EditorConsole* EngineConsole() {
-  if (!gCoreEngine) return nullptr;
-  LevelEditor* editor = gCoreEngine->GetSystem<LevelEditor>(kLevelEditor);
+  LevelEditor* editor = EngineLevelEditor();
   return editor ? &editor->mConsole : nullptr;
+}
+
+LevelEditor* EngineLevelEditor() { return gCoreEngine ? gCoreEngine->GetSystem<LevelEditor>(kLevelEditor) : nullptr; }
+
+LevelEditor::LevelEditor() {
+  CurrentLevelName.clear();
+  ResetWindowsFlag = false;
+  PlaytestReturnFlag = false;
+  mUndoStack.SetConsole(&mConsole);
+  SetActiveUndoStack(&mUndoStack);
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  mImGui = ImGui::CreateContext();
+  ImGui::SetCurrentContext(previous ? previous : mImGui);
+}
+
+LevelEditor::~LevelEditor() {
+  if (ActiveUndoStack() == &mUndoStack) SetActiveUndoStack(nullptr);
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(mImGui);
+  mRenderer.Shutdown();
+  ImGui::DestroyContext(mImGui);
+  ImGui::SetCurrentContext(previous == mImGui ? nullptr : previous);
+}
+
+void LevelEditor::Initialize() {
+  ImGui::SetCurrentContext(mImGui);
+  WindowSystem* window = gCoreEngine ? gCoreEngine->GetSystem<WindowSystem>(kWindowSystem) : nullptr;
+  if (window) {
+    mWindowWidth = window->mWidth;
+    mWindowHeight = window->mHeight;
+  }
+  ImGuiIO& io = ImGui::GetIO();
+  LoadEditorFonts(io, mConsole);
+  MapEditorKeys(io);
+  ApplyEditorStyle(ImGui::GetStyle());
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  // The back-end needs the window's GL context; without a window frames are built, not drawn.
+  if (window && window->Window() && !mRenderer.Initialize())
+    mConsole.AddLog("[ERROR] The editor's OpenGL 3 renderer could not be set up; the editor draws nothing.");
+}
+
+void LevelEditor::LateInitialize() {
+  mComponentNames.clear();
+  mComponentCount = 0;
+  if (gFactory) {
+    const std::vector<std::string> names = RegisteredTypeNames(gFactory->mRegistry);
+    for (const std::string& name : names) mComponentNames.append(name).push_back('\0');
+    mComponentCount = int32_t(names.size());
+  }
+  // The first scene file's models go to the renderer's model table once there is a renderer.
+  mTagNames.clear();
+  for (const char* tag : kObjectTagNames) mTagNames.append(tag).push_back('\0');
+}
+
+void LevelEditor::SendMessage(Message* message) {
+  if (!message) return;
+  if (message->mMessageId == kWindowMessageId) {
+    const auto* window = static_cast<const WindowMessage*>(message);
+    if (window->mMessage == Platform::WM_SIZE) {
+      mWindowWidth = Platform::LowWord(window->mLParam);
+      mWindowHeight = Platform::HighWord(window->mLParam);
+      return;
+    }
+    ImGui::SetCurrentContext(mImGui);
+    FeedImGuiWindowMessage(ImGui::GetIO(), window->mMessage, window->mWParam);
+  } else if (message->mMessageId == kFileDropMessageId) {
+    const auto* drop = static_cast<const FileDropMessage*>(message);
+    mConsole.AddLog("Dropped file : %s", drop->mPath.c_str());
+    mDroppedFilePath = drop->mPath;
+    mDropPending = true;
+  }
+}
+
+const Input* LevelEditor::EngineInput() const {
+  InputSystem* input = gCoreEngine ? gCoreEngine->GetSystem<InputSystem>(kInputSystem) : nullptr;
+  return input ? &input->mInput : nullptr;
+}
+
+bool LevelEditor::KeyTriggered(int key) const {
+  const Input* input = EngineInput();
+  return input && input->IsTriggered(key);
+}
+
+bool LevelEditor::KeyHeld(int key) const {
+  // Down now, also in the frame it went down: Ctrl and S pressed together still save.
+  const Input* input = EngineInput();
+  return input && (input->IsHeld(key) || input->IsTriggered(key));
+}
+
+bool LevelEditor::TextFieldHasKeyboard() const { return ImGui::GetIO().WantTextInput; }
+
+void LevelEditor::NewImGuiFrame(float dt) {
+  ImGuiIO& io = ImGui::GetIO();
+  const Input* input = EngineInput();
+  ImGuiFrameInput frame;
+  if (input) frame = FrameInputFrom(*input, float(mWindowWidth), float(mWindowHeight), dt);
+  frame.displayWidth = float(mWindowWidth);
+  frame.displayHeight = float(mWindowHeight);
+  frame.deltaTime = dt;
+  ApplyFrameInput(io, frame);
+  ImGui::NewFrame();
+}
+
+void LevelEditor::Update(float dt) {
+  ImGui::SetCurrentContext(mImGui);
+  HandleFunctionKeys();
+  if (mHidden || !gCoreEngine) return;
+  const int32_t state = gCoreEngine->mGameStateManager.mCurrent;
+  if (state == kStatePlayTest) PlayTestFrame(dt);
+  else if (state == kStateEditor) EditorFrame(dt);
+}
+
+void LevelEditor::HandleFunctionKeys() {
+  if (KeyTriggered(kKeyF2)) mHidden = !mHidden;
+  if (mHidden || !gCoreEngine) return;
+  // F1 plays the loading video and F3 pauses a playing one, once there is a video system.
+  if (KeyTriggered(kKeyF11)) {
+    if (WindowSystem* window = gCoreEngine->GetSystem<WindowSystem>(kWindowSystem)) window->ToggleFullScreen();
+  }
+  if (KeyTriggered(kKeyF3)) gCoreEngine->mGameStateManager.mNext = kStateEditor;
+  else if (KeyTriggered(kKeyF4)) gCoreEngine->mGameStateManager.mNext = kFunctionKeyLevelState;
+}
+
+void LevelEditor::PlayTestFrame(float dt) {
+  NewImGuiFrame(dt);
+  DrawPlayTestBar();
+  DrawConsole();
+  mRenderer.Render();
+}
+
+void LevelEditor::EditorFrame(float dt) {
+  ReturnFromPlayTest();
+  QueueEditorGrid(gDebugDraw);
+  NewImGuiFrame(dt);
+  // The Ctrl state comes from the input system's held keys (NewImGuiFrame sets it).
+  DrawProfilerWindow();
+  RunHotkeys();
+  DrawEditorMenuBar();
+  if (mDropPending) DrawImportPopup();
+  DrawObjectList();
+  DrawInspector();
+  DrawOpenDialog();
+  DrawWorldSettings();
+  DrawConsole();
+  PickInViewport();
+  mRenderer.Render();
+  ResetWindowsFlag = false;
+}
+
+void LevelEditor::DrawConsole() {
+  const float width = float(mWindowWidth);
+  const float height = float(mWindowHeight);
+  // The console's home: under the 3D view, across 70% of the width.
+  const ImGuiCond placement = ResetWindowsFlag ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+  ImGui::SetNextWindowPos(ImVec2(0.0f, height * 0.7f + 18.0f), placement, ImVec2(0.0f, 0.0f));
+  mConsole.Draw(width, height);
+}
+
+Composition* LevelEditor::PrimarySelection() const {
+  if (mSelection.empty() || !gFactory) return nullptr;
+  const std::vector<Composition*>& objects = gFactory->mObjects.Objects();
+  const int32_t position = mSelection.front();
+  if (position < 0 || size_t(position) >= objects.size()) return nullptr;
+  return objects[size_t(position)];
+}
+
+void LevelEditor::DrawInspector() {
+  // The Component and Archetype Editor windows come with the inspectors; the components'
+  // editor views of the inspected object already run every frame.
+  if (mArchetypeMode) return;
+  Composition* object = PrimarySelection();
+  if (!object) return;
+  mInspectedObject = object->mId;
+  for (Component* component = object->mFirstComponent; component; component = component->mNext)
+    component->EditorUpdate();
 }
 
 }  // namespace Framework

@@ -1,29 +1,155 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/System.h"
 #include "editor/EditorConsole.h"
+#include "editor/ImGuiRenderer.h"
+#include "math/gmath.h"
+#include "objects/ObjectId.h"
+#include "objects/UndoStack.h"
+
+struct ImGuiContext;
 
 namespace Framework {
 
-// System 9. For now it owns the console, which every system may write to from its Initialize
-// on, and keeps the window size the window system hands it; the editor's frame comes later.
+class Composition;
+class Input;
+
+// Which dialog of the editor is open.
+enum EditorDialog : int32_t {
+  kDialogNone = 0,
+  kDialogSaveFile = 1,
+  kDialogLoadFile = 2,
+  kDialogNewFile = 3,
+  kDialogMergeFile = 4,
+  kDialogAnimationManager = 5,
+  kDialogVideoManager = 6,
+};
+
+inline constexpr int kDialogNameSize = 1024;
+inline constexpr float kMenuBarFpsOffset = 120.0f;
+
+// System 9: owns the program's Dear ImGui context, handles the function keys in every state,
+// draws the play-test bar in state 12 and runs the whole editor frame in state 10.
 class LevelEditor final : public System {
  public:
-  LevelEditor() = default;
-  void Update(float) override {}
+  LevelEditor();
+  ~LevelEditor() override;
+  LevelEditor(const LevelEditor&) = delete;
+  LevelEditor& operator=(const LevelEditor&) = delete;
+
+  void Update(float dt) override;
+  void Initialize() override;      // Dear ImGui: fonts, keys, style, back-end
+  void LateInitialize() override;  // the combo lists
   void LevelStart() override {}
   void LevelExit() override {}
   void LevelClear() override {}
   std::string GetName() override { return "LevelEditor"; }
-  void SendMessage(Message*) override {}
+  void SendMessage(Message* message) override;
+  void Shutdown() override {}
 
-  EditorConsole mConsole;
+  // Feeds Dear ImGui the frame's input and starts its frame.
+  void NewImGuiFrame(float dt);
+  static std::string GuidToString(ObjectId id) { return ObjectIdToText(id); }
+
+  // Level files (LevelActions.cpp). SaveLevel writes Resources/LevelData/<name>.xml and prints
+  // no "[SAVED]" line itself; a refused name or a failed write gives an "[ERROR]" line.
+  bool SaveLevel(const std::string& levelName);
+  // Empties the level: objects and live pools, the physics broad phase, the script module's
+  // level state and the queued debug lines. Also empties the selection.
+  void ClearLevel();
+  // The file is read before anything is cleared: one that does not parse leaves the open level
+  // as it was ("[ERROR]" line). A load sets CurrentLevelName; a merge does not.
+  bool LoadLevelFile(const std::string& levelName);
+  bool MergeLevelFile(const std::string& levelName);
+  // Ctrl+S: saves under CurrentLevelName, or opens Save File while there is none.
+  void QuickSave();
+
+  // Play test (PlayTest.cpp).
+  void StartPlayTest();       // saves the snapshot and requests state 12
+  void StopPlayTest();        // requests state 10 and marks the return
+  void ReturnFromPlayTest();  // the first editor frame after a stop: reloads the snapshot
+
+  // The dialogs (LevelDialogs.cpp); each draws only while its id is open.
+  void OpenDialog(int32_t dialogId);
+  void SaveFileDialog();
+  struct PickDialogTexts {
+    const char* title;
+    const char* pickedLabel;
+    const char* actionButton;
+    const char* confirmationTitle;
+    const char* question;
+  };
+  void PickAndConfirmDialog(const PickDialogTexts& texts, std::string& pickedName,
+                            bool (LevelEditor::*action)(const std::string&));
+  void LoadFileDialog();
+  void MergeFileDialog();
+  void NewFileDialog();
+  void DrawConsole();
+
+  // The object the inspectors show: the first selection entry, when it is a valid position.
+  Composition* PrimarySelection() const;
+  ImGuiContext* Context() const { return mImGui; }
+  bool HasRenderer() const { return mRenderer.IsActive(); }
+
+  UndoStack mUndoStack;
   int mWindowWidth = 0;
   int mWindowHeight = 0;
+  std::string mDroppedFilePath;
+  bool mDropPending = false;
+  std::string mWorkingPath;
+  int32_t mDialogId = kDialogNone;
+  int32_t mArchetypeRow = 0;
+  std::vector<int32_t> mSelection;  // positions in the factory's creation-order object list
+  ObjectId mInspectedObject = 0;
+  bool mArchetypeMode = false;
+  std::string mComponentNames;  // each type name followed by a zero byte
+  int32_t mComponentCount = 0;
+  int32_t mComponentRow = 0;
+  std::string mTagNames;  // the six tag names, each followed by a zero byte
+  EditorConsole mConsole;
+  bool mHidden = false;
+
+  // The dialogs' names: the Save File field, the level chosen in Load File (it becomes
+  // CurrentLevelName only when the load is confirmed) and the level chosen in Merge File.
+  char mSaveName[kDialogNameSize] = {};
+  std::string mLoadName;
+  std::string mMergeName;
+
+ private:
+  void HandleFunctionKeys();
+  void PlayTestFrame(float dt);
+  void EditorFrame(float dt);
+  void DrawEditorMenuBar();
+  void DrawPlayTestBar();
+  void RunHotkeys();
+  void DrawOpenDialog();
+  // Where the later panels go: each runs its part of the editor frame.
+  void DrawImportPopup() {}
+  void DrawObjectList() {}
+  void DrawInspector();
+  void DrawWorldSettings() {}
+  void PickInViewport() {}
+  void GroupSelection() {}
+
+  // The renderer's active camera (EditorCamera.cpp); nothing happens without a renderer.
+  void ResetActiveCamera();
+  void SetActiveCameraTarget(const gmath::vec3& target);
+
+  bool KeyTriggered(int key) const;
+  bool KeyHeld(int key) const;
+  const Input* EngineInput() const;
+  bool TextFieldHasKeyboard() const;
+
+  ImGuiContext* mImGui = nullptr;
+  ImGuiRenderer mRenderer;
 };
 
 // The console of the running engine's level editor; null when there is none.
 EditorConsole* EngineConsole();
+// The running engine's level editor; null when there is none.
+LevelEditor* EngineLevelEditor();
 
 }  // namespace Framework

@@ -98,8 +98,11 @@ TEST_F(WindowProcedure, DropReachesOnlyTheEditorAfterAConsoleLine) {
   const std::string longPath = "/tmp/" + std::string(700, 'x') + "/model.obj";
   const size_t linesBefore = levelEditor->mConsole.Items().size();
   Send(Platform::WM_DROPFILES, 0, 0, longPath.c_str());
-  ASSERT_EQ(levelEditor->mConsole.Items().size(), linesBefore + 1);
-  EXPECT_EQ(levelEditor->mConsole.Items().back(), "File dropped detected.");
+  // The window's own line, then the editor's, which holds the whole path.
+  const auto& items = levelEditor->mConsole.Items();
+  ASSERT_EQ(items.size(), linesBefore + 2);
+  EXPECT_EQ(items[items.size() - 2], "File dropped detected.");
+  EXPECT_EQ(items.back(), "Dropped file : " + longPath);
   for (int index : {1, 2, 7, 11}) EXPECT_EQ(recorders[index]->mMessages.back(), kWindowMessageId);
 }
 

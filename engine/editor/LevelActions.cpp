@@ -1,0 +1,88 @@
+// The editor's level files: save, clear, load, merge and the quick save.
+#include "core/CoreEngine.h"
+#include "editor/EditorGlobals.h"
+#include "editor/LevelEditor.h"
+#include "graphics/DebugDraw.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/LevelFile.h"
+#include "physics/PhysicsSystem.h"
+#include "scripting/GameLogicSystem.h"
+
+namespace Framework {
+
+namespace {
+
+bool CheckLevelName(const std::string& levelName, EditorConsole& console) {
+  if (IsValidLevelName(levelName)) return true;
+  console.AddLog("[ERROR] \"%s\" is not a level name: it must not be empty or hold \"/\", \"\\\", \"..\" or control "
+                 "characters.",
+                 levelName.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool LevelEditor::SaveLevel(const std::string& levelName) {
+  if (!CheckLevelName(levelName, mConsole)) return false;
+  if (Framework::SaveLevel(levelName)) return true;
+  mConsole.AddLog("[ERROR] %s.xml could not be saved; the file on disk is unchanged.", levelName.c_str());
+  return false;
+}
+
+void LevelEditor::ClearLevel() {
+  if (gFactory) {
+    gFactory->mObjects.DestroyAll();
+    gFactory->mRegistry.ResetPools();
+  }
+  // Whatever proxies and contacts outlived their bodies go with the level.
+  if (gPhysics) gPhysics->LevelExit();
+  if (gGameLogic) {
+    ScriptModule& module = gGameLogic->CurrentModule();
+    if (module.loaded && module.unload) module.unload();
+    gGameLogic->ClearStarted();
+  }
+  gDebugDraw.Clear();
+  mSelection.clear();
+}
+
+bool LevelEditor::LoadLevelFile(const std::string& levelName) {
+  if (!CheckLevelName(levelName, mConsole) || !gFactory) return false;
+  ParsedLevel level = ParseLevelFile(kLevelFolder + levelName + ".xml");
+  if (!level.ok) {
+    mConsole.AddLog("[ERROR] %s.xml could not be loaded (%s); the open level is kept.", levelName.c_str(),
+                    level.error.c_str());
+    return false;
+  }
+  ClearLevel();
+  ApplyLevel(level, gFactory->mObjects);
+  ResetActiveCamera();
+  CurrentLevelName = levelName;
+  mConsole.AddLog("[LOADED] %s.xml has been loaded.", levelName.c_str());
+  return true;
+}
+
+bool LevelEditor::MergeLevelFile(const std::string& levelName) {
+  if (!CheckLevelName(levelName, mConsole) || !gFactory) return false;
+  ParsedLevel level = ParseLevelFile(kLevelFolder + levelName + ".xml");
+  if (!level.ok) {
+    mConsole.AddLog("[ERROR] %s.xml could not be merged (%s); the open level is kept.", levelName.c_str(),
+                    level.error.c_str());
+    return false;
+  }
+  // Objects of the file replace open objects of the same id; the selection would point at them.
+  mSelection.clear();
+  ApplyLevel(level, gFactory->mObjects);
+  ResetActiveCamera();
+  mConsole.AddLog("[MERGED] %s.xml has been Merged.", levelName.c_str());
+  return true;
+}
+
+void LevelEditor::QuickSave() {
+  if (CurrentLevelName.empty()) {
+    if (mDialogId == kDialogNone) OpenDialog(kDialogSaveFile);
+    return;
+  }
+  if (SaveLevel(CurrentLevelName)) mConsole.AddLog("[SAVED] %s.xml has been saved.", CurrentLevelName.c_str());
+}
+
+}  // namespace Framework

@@ -1,0 +1,352 @@
+// The level editor in a whole engine without a window: keys and clicks go through the window
+// procedure and the input system, as they do in the game; Dear ImGui builds its frames but
+// nothing is drawn.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSession.h"
+#include "core/CoreEngine.h"
+#include "core/Profiler.h"
+#include "core/ResourceIndex.h"
+#include "core/WindowSystem.h"
+#include "editor/EditorGlobals.h"
+#include "editor/EditorKeys.h"
+#include "editor/LevelEditor.h"
+#include "editor/LevelText.h"
+#include "editor/EditorLayout.h"
+#include "graphics/DebugDraw.h"
+#include "objects/Composition.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/LevelFile.h"
+#include "objects/ObjectId.h"
+#include "objects/Transform.h"
+#include "platform/Clock.h"
+#include "platform/MessageCodes.h"
+#include "platform/VirtualKeys.h"
+#include "support/TestFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace Framework {
+namespace {
+
+using OrxTest::LevelObject;
+using OrxTest::LevelText;
+using OrxTest::Point;
+
+constexpr const char* kObjectA = "1111-2222-3333-4444";
+constexpr const char* kObjectB = "5555-6666-7777-8888";
+
+class EditorSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(mScratch / "Resources/LevelData");
+    mFolder = std::make_unique<OrxTest::ScopedWorkingFolder>(mScratch.Path());
+    mEngine = std::make_unique<CoreEngine>(mClock);
+    gCoreEngine = mEngine.get();
+    AddEngineSystems(*mEngine, nullptr, nullptr);
+    mEngine->mLevelLoader = LoadLevel;
+    mEngine->mLevelSaver = Framework::SaveLevel;
+    mEngine->mFirstState = kStateEditor;
+    ScanResources();
+    mEngine->InitializeSystems();
+    mEditor = mEngine->GetSystem<LevelEditor>(kLevelEditor);
+    mWindow = mEngine->GetSystem<WindowSystem>(kWindowSystem);
+    ImGui::GetIO().IniFilename = nullptr;
+    Frames(2);
+  }
+  void TearDown() override {
+    mEngine->Shutdown();
+    mEngine->DestroySystems();
+    mEngine.reset();
+    gCoreEngine = nullptr;
+    ResetProfiler();
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) mEngine->Step();
+  }
+  void Send(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0) {
+    mWindow->WindowProcedure(message, wParam, lParam);
+  }
+  // A key pressed for one frame and released in the next; Ctrl held around it when asked.
+  void Press(int key, bool withCtrl = false) {
+    if (withCtrl) Send(Platform::WM_KEYDOWN, Platform::VK_CONTROL);
+    Send(Platform::WM_KEYDOWN, uint64_t(key));
+    Frames(1);
+    Send(Platform::WM_KEYUP, uint64_t(key));
+    if (withCtrl) Send(Platform::WM_KEYUP, Platform::VK_CONTROL);
+    Frames(1);
+  }
+  void Type(const std::string& text) {
+    for (char c : text) Send(Platform::WM_CHAR, uint64_t(static_cast<unsigned char>(c)));
+    Frames(1);
+  }
+  void Click(Point point) {
+    const int64_t at = Platform::PackLowHigh(int(point.x), int(point.y));
+    Send(Platform::WM_MOUSEMOVE, 0, at);
+    Frames(2);
+    Send(Platform::WM_LBUTTONDOWN, 0, at);
+    Frames(1);
+    Send(Platform::WM_LBUTTONUP, 0, at);
+    Frames(2);
+  }
+
+  int32_t State() const { return mEngine->mGameStateManager.mCurrent; }
+  std::string LevelPath(const std::string& name) const { return mScratch / ("Resources/LevelData/" + name + ".xml"); }
+  void WriteLevel(const std::string& name, const std::string& text) {
+    OrxTest::WriteWholeFile(LevelPath(name), text);
+    ScanResources();
+  }
+  ObjectId MakeObject(const std::string& name) {
+    const ObjectId id = gFactory->CreateObject();
+    gFactory->FindObject(id)->SetName(name);
+    return id;
+  }
+  std::vector<std::string> ObjectNames() const {
+    std::vector<std::string> names;
+    for (Composition* object : gFactory->mObjects.Objects())
+      if (!gFactory->mObjects.IsPendingDestroy(object->mId)) names.push_back(object->mName);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  const std::vector<std::string>& Lines() const { return mEditor->mConsole.Items(); }
+  bool HasLine(const std::string& text) const {
+    return std::find(Lines().begin(), Lines().end(), text) != Lines().end();
+  }
+  bool HasLineStartingWith(const std::string& text) const {
+    return std::any_of(Lines().begin(), Lines().end(), [&](const std::string& line) { return line.rfind(text, 0) == 0; });
+  }
+  OrxTest::EditorLayout Layout() const {
+    OrxTest::EditorLayout layout;
+    layout.displayWidth = float(mEditor->mWindowWidth);
+    layout.displayHeight = float(mEditor->mWindowHeight);
+    layout.fontSize = ImGui::GetFontSize();
+    return layout;
+  }
+  // Opens Load File with Ctrl+L, picks the level's row and confirms with Enter.
+  void LoadThroughTheDialog(int row) {
+    Press('L', true);
+    Frames(2);
+    Click(Layout().ListRow(false, row));
+    Click(Layout().ActionButton(false));
+    Press(Platform::VK_RETURN);
+  }
+
+  OrxTest::ScratchFolder mScratch;
+  std::unique_ptr<OrxTest::ScopedWorkingFolder> mFolder;
+  Platform::ManualClock mClock{1'000'000'000};
+  std::unique_ptr<CoreEngine> mEngine;
+  LevelEditor* mEditor = nullptr;
+  WindowSystem* mWindow = nullptr;
+};
+
+TEST_F(EditorSession, StartsWithTheConsoleAndFallsBackToTheDefaultFontWhenTheFontsAreMissing) {
+  EXPECT_EQ(Lines().front(), "ORXConsole Online.");
+  EXPECT_TRUE(HasLineStartingWith("[ERROR] Editor font \"Resources/fonts/NotoSansCJKjp-Medium.otf\" is missing"));
+  EXPECT_TRUE(HasLineStartingWith("[ERROR] Editor font \"Resources/fonts/calibri.ttf\" is missing"));
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+  EXPECT_EQ(ImGui::GetFontSize(), 13.0f) << "Dear ImGui's own font";
+  EXPECT_EQ(mEditor->mTagNames, std::string("NONE\0TEST\0Ground\0DEATH\0PLAYER\0SNOWMAN\0", 38));
+  EXPECT_NE(mEditor->mComponentNames.find(std::string("ObjectScriptManager\0", 20)), std::string::npos);
+}
+
+TEST_F(EditorSession, FunctionKeysSwitchStatesAndF2HidesEverything) {
+  mEngine->mGameStateManager.mNext = kStateMainMenu;
+  Frames(1);
+  ASSERT_EQ(State(), kStateMainMenu);
+  Press(kKeyF2);
+  Press(kKeyF3);
+  EXPECT_EQ(State(), kStateMainMenu) << "hidden: F3 does nothing";
+  Press(kKeyF2);
+  Press(kKeyF3);
+  EXPECT_EQ(State(), kStateEditor);
+  Press(kKeyF4);
+  EXPECT_EQ(State(), 1);
+}
+
+TEST_F(EditorSession, EditorFrameQueuesTheGridAndAxes) {
+  // From an empty list, so this frame's grid comes first.
+  gDebugDraw.Clear();
+  Frames(1);
+  const std::vector<DebugVertex>& vertices = gDebugDraw.Vertices();
+  ASSERT_GE(vertices.size(), 80u);
+  float highest = -100.0f;
+  for (size_t i = 0; i < 80; ++i) highest = std::max({highest, vertices[i].x, vertices[i].z});
+  EXPECT_EQ(highest, 10.0f) << "lines run from -10 to 10";
+  EXPECT_EQ(vertices[78].x, 9.0f) << "the last line across z sits at x = 9";
+  EXPECT_EQ(vertices[76].z, 9.0f) << "the last line across x sits at z = 9";
+}
+
+TEST_F(EditorSession, PlayThenStopPutsTheLevelBackAsItWas) {
+  MakeObject("Crate");
+  MakeObject("Lamp");
+  Press(kKeyF5);
+  ASSERT_EQ(State(), kStatePlayTest);
+  EXPECT_TRUE(fs::exists(LevelPath("temp")));
+  EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"Crate", "Lamp"})) << "state 12 plays the snapshot";
+  MakeObject("Spawned during the test");
+  Press(kKeyF5);
+  ASSERT_EQ(State(), kStateEditor);
+  EXPECT_FALSE(PlaytestReturnFlag);
+  EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"Crate", "Lamp"}));
+
+  Press(kKeyF5);
+  ASSERT_EQ(State(), kStatePlayTest);
+  Press(kKeyF3);
+  EXPECT_EQ(State(), kStateEditor);
+  EXPECT_TRUE(ObjectNames().empty()) << "leaving with F3 does not bring the snapshot back";
+}
+
+TEST_F(EditorSession, CtrlSWithoutALevelNameOpensSaveFile) {
+  Press('S', true);
+  EXPECT_EQ(mEditor->mDialogId, kDialogSaveFile);
+  EXPECT_FALSE(fs::exists(LevelPath("")));
+  EXPECT_FALSE(HasLineStartingWith("[SAVED]"));
+}
+
+TEST_F(EditorSession, SaveDialogTypesANameConfirmsWithEnterAndCtrlSThenSavesThere) {
+  MakeObject("Rock");
+  Press('S', true);
+  Frames(2);
+  Type("Quarry");
+  EXPECT_STREQ(mEditor->mSaveName, "Quarry") << "the name field has the keyboard when the dialog opens";
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(mEditor->mDialogId, kDialogSaveFile) << "Enter confirms only an open confirmation";
+  EXPECT_FALSE(fs::exists(LevelPath("Quarry")));
+  Click(Layout().ActionButton(true));
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(mEditor->mDialogId, kDialogNone);
+  EXPECT_TRUE(HasLine("[SAVED] Quarry.xml has been saved."));
+  EXPECT_EQ(CurrentLevelName, "Quarry");
+  const std::vector<std::string>& listed = ResourceList("LevelData");
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Quarry.xml"), listed.end()) << "the folder was rescanned";
+
+  MakeObject("Second rock");
+  Press('S', true);
+  EXPECT_EQ(Lines().back(), "[SAVED] Quarry.xml has been saved.");
+  EXPECT_NE(OrxTest::ReadWholeFile(LevelPath("Quarry")).find("Second rock"), std::string::npos);
+}
+
+TEST_F(EditorSession, HotkeysWaitWhileATextFieldHasTheKeyboard) {
+  Press('S', true);
+  Frames(2);
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  const size_t lines = Lines().size();
+  Press(kKeyF7);
+  Press(kKeyF5);
+  EXPECT_EQ(Lines().size(), lines) << "no [UNDO] line";
+  EXPECT_EQ(State(), kStateEditor) << "no play test";
+  Press(Platform::VK_ESCAPE);
+  EXPECT_EQ(mEditor->mDialogId, kDialogNone);
+  Press(kKeyF7);
+  EXPECT_EQ(Lines().back(), "[UNDO] Undo..");
+}
+
+TEST_F(EditorSession, F7AndF8UndoAndRedoTheLastChange) {
+  const ObjectId id = MakeObject("Crate");
+  Transform* transform = gFactory->FindObject(id)->GetTransform();
+  mEditor->mUndoStack.Push(transform, &Transform::SetTranslation, gmath::vec3(1.0f, 2.0f, 3.0f));
+  Press(kKeyF7);
+  EXPECT_EQ(transform->Translation.x, 0.0f);
+  EXPECT_EQ(Lines().back(), "[UNDO] Undo..");
+  Press(kKeyF8);
+  EXPECT_EQ(transform->Translation.z, 3.0f);
+  EXPECT_EQ(Lines().back(), "[REDO] Redo..");
+  Press(kKeyF8);
+  EXPECT_EQ(Lines().back(), "[REDO] Redo..") << "nothing to redo still says so";
+  EXPECT_EQ(transform->Translation.z, 3.0f);
+}
+
+TEST_F(EditorSession, DialogGeometryMatchesWhatTheGLTestsClick) {
+  Press('S', true);
+  Frames(2);
+  ImGuiWindow* dialog = ImGui::FindWindowByName("Save File");
+  ASSERT_NE(dialog, nullptr);
+  const OrxTest::EditorLayout layout = Layout();
+  EXPECT_EQ(dialog->Pos.x, layout.DialogTopLeft(true).x);
+  EXPECT_EQ(dialog->Pos.y, layout.DialogTopLeft(true).y);
+  EXPECT_EQ(dialog->Size.y, layout.DialogHeight(true));
+  Press(Platform::VK_ESCAPE);
+  Press('L', true);
+  Frames(2);
+  dialog = ImGui::FindWindowByName("Load File");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Pos.y, layout.DialogTopLeft(false).y);
+  EXPECT_EQ(dialog->Size.y, layout.DialogHeight(false));
+}
+
+TEST_F(EditorSession, LoadingAFileThatDoesNotParseKeepsTheOpenLevel) {
+  WriteLevel("Good", LevelText({{kObjectA, "From Good"}}));
+  WriteLevel("Broken", "<Level><Settings>");
+  // Rows in listing order: Broken.xml, Good.xml.
+  LoadThroughTheDialog(1);
+  ASSERT_EQ(CurrentLevelName, "Good");
+  ASSERT_EQ(ObjectNames(), std::vector<std::string>{"From Good"});
+  LoadThroughTheDialog(0);
+  EXPECT_EQ(ObjectNames(), std::vector<std::string>{"From Good"});
+  EXPECT_EQ(CurrentLevelName, "Good") << "only a load that happened changes the name";
+  EXPECT_TRUE(HasLineStartingWith("[ERROR] Broken.xml could not be loaded"));
+  EXPECT_TRUE(HasLine("[LOADED] Good.xml has been loaded."));
+}
+
+TEST_F(EditorSession, MergeReplacesTheObjectThatSharesAnId) {
+  WriteLevel("Base", LevelText({{kObjectA, "Old A"}}));
+  WriteLevel("Extra", LevelText({{kObjectA, "New A", 3.0f}, {kObjectB, "B"}}, 4.5f));
+  ASSERT_TRUE(mEditor->LoadLevelFile("Base"));
+  mEditor->mSelection = {0};
+  ASSERT_TRUE(mEditor->MergeLevelFile("Extra"));
+  Frames(1);
+  EXPECT_EQ(ObjectNames(), (std::vector<std::string>{"B", "New A"}));
+  ObjectId idA = 0;
+  ASSERT_TRUE(ObjectIdFromText(kObjectA, idA));
+  ASSERT_NE(gFactory->FindObject(idA), nullptr);
+  EXPECT_EQ(gFactory->FindObject(idA)->mName, "New A");
+  EXPECT_FLOAT_EQ(gWorldSettings.gravity, 4.5f) << "the file's settings replace the open ones";
+  EXPECT_TRUE(mEditor->mSelection.empty());
+  EXPECT_EQ(CurrentLevelName, "Base") << "a merge keeps the level's name";
+  EXPECT_EQ(Lines().back(), "[MERGED] Extra.xml has been Merged.");
+}
+
+TEST_F(EditorSession, NewFileEmptiesTheLevelAndForgetsItsName) {
+  WriteLevel("Base", LevelText({{kObjectA, "A"}}));
+  ASSERT_TRUE(mEditor->LoadLevelFile("Base"));
+  Press('N', true);
+  ASSERT_EQ(mEditor->mDialogId, kDialogNewFile);
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(mEditor->mDialogId, kDialogNone);
+  EXPECT_TRUE(ObjectNames().empty());
+  EXPECT_EQ(CurrentLevelName, "");
+  Press('S', true);
+  EXPECT_EQ(mEditor->mDialogId, kDialogSaveFile) << "with no name, Ctrl+S asks for one";
+}
+
+TEST_F(EditorSession, LevelNamesAreCheckedBeforeAnythingIsWritten) {
+  struct Case {
+    std::string name;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"Level 1", true}, {"a.b", true}, {"", false}, {"sub/level", false}, {"sub\\level", false},
+      {"..", false},     {"up..", false}, {"tab\there", false}, {"bell\x07", false},
+  };
+  for (const Case& test : cases) {
+    const size_t lines = Lines().size();
+    EXPECT_EQ(mEditor->SaveLevel(test.name), test.saved) << test.name;
+    EXPECT_EQ(fs::exists(LevelPath(test.name)), test.saved) << test.name;
+    if (!test.saved) {
+      ASSERT_EQ(Lines().size(), lines + 1) << test.name;
+      EXPECT_EQ(Lines().back().rfind("[ERROR]", 0), 0u) << test.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Framework
