@@ -7,8 +7,18 @@
 #include "core/ResourceIndex.h"
 #include "core/WindowSystem.h"
 #include "editor/LevelEditor.h"
+#include "graphics/CameraComponent.h"
+#include "graphics/GraphicsSystem.h"
+#include "graphics/LightSource.h"
+#include "graphics/MeshRenderer.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/LevelFile.h"
+#include "objects/WorldSettings.h"
+#include "physics/Body.h"
+#include "physics/Capsule.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Polyhedron.h"
+#include "physics/PolyhedronTwo.h"
 #include "scripting/GameLogicSystem.h"
 #include "scripting/ObjectScriptManager.h"
 #include "platform/GamePad.h"
@@ -19,6 +29,13 @@ namespace Framework {
 void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   // Transform is the registry's own; the rest join in the registry's fixed order as they are built.
   registry.Register<ObjectScriptManager>(kObjectScriptManager);
+  registry.Register<Body>(kBody);
+  registry.Register<Polyhedron>(kPolyhedron);
+  registry.Register<MeshRenderer>(kMeshRenderer);
+  registry.Register<LightSource>(kLightSource);
+  registry.Register<Capsule>(kCapsule);
+  registry.Register<CameraComponent>(kCameraComponent);
+  registry.Register<PolyhedronTwo>(kPolyhedronTwo);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -27,6 +44,8 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
   for (int index = kAISystem; index < kSystemCount; ++index) {
     if (index == kLevelEditor) engine.AddSystem(std::make_unique<LevelEditor>());
     else if (index == kGameLogicSystem) engine.AddSystem(std::make_unique<GameLogicSystem>());
+    else if (index == kGraphicsSystem) engine.AddSystem(std::make_unique<GraphicsSystem>());
+    else if (index == kPhysicsSystem) engine.AddSystem(std::make_unique<PhysicsSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);
@@ -42,6 +61,8 @@ GameSession::~GameSession() { Finish(); }
 bool GameSession::Start(Platform::Clock& clock) {
   gLogger = &mLogger;
   mLogger.Open();
+  // A session starts from the engine's own world values until its first level sets them.
+  gWorldSettings = WorldSettings{};
   ScanResources();
 
   std::string failure;

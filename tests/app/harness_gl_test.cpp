@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -121,13 +123,73 @@ TEST_F(HarnessRun, HandWrittenLevelSavesBackAndThenStaysByteIdentical) {
                                "<Item Value=\"2459584641779389730\"/>", "<Parent Value=\"-9223372036854775807\"/>",
                                "Y=\"5.12345695\"", "<SkyBox Value=\"Daylight\"/>"})
     EXPECT_NE(saved.find(expected), std::string::npos) << expected << "\n" << saved;
-  EXPECT_NE(OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt").find("unknown component \"CameraComponent\""),
-            std::string::npos);
+  // The camera object keeps its component (a camera component saves no settings of its own).
+  EXPECT_NE(saved.find("<CameraComponent"), std::string::npos) << saved;
 
   fs::copy_file(levels + "/Out.xml", levels + "/SplashScreen.xml", fs::copy_options::overwrite_existing);
   RunResult second = Harness("--frames 3 --save-level Out");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(OrxTest::ReadWholeFile(levels + "/Out.xml"), saved);
+}
+
+// A level as a designer writes it by hand: a camera object ten units back looking along +Z at
+// an emissive red cube lit by a red point light (the sun is off, so only red reaches the cube). A broken mesh file beside it must not stop the run.
+TEST_F(HarnessRun, HandWrittenCameraLevelShowsTheCubeOverTheCentre) {
+  const std::string identity = R"(<Rotation M00="1" M01="0" M02="0" M10="0" M11="1" M12="0" M20="0" M21="0" M22="1"/>)";
+  auto object = [&](const char* name, const char* guid, const char* z, const std::string& components, int count) {
+    return std::string("<GameObject GameObjectName=\"") + name + "\" ComponentCount=\"" + std::to_string(count) +
+           "\"><ObjectTag Value=\"0\"/><GUID Value=\"" + guid +
+           "\"/><Active Value=\"true\"/><Parent Value=\"0\"/><Children/><Transform><Active Value=\"true\"/>"
+           "<Translation X=\"0\" Y=\"0\" Z=\"" + z + "\"/><Scale X=\"1\" Y=\"1\" Z=\"1\"/>" + identity + "</Transform>" +
+           components + "</GameObject>";
+  };
+  const std::string level =
+      "<Level><Settings><World_Ambient X=\"0\" Y=\"0\" Z=\"0\"/><World_Diffuse X=\"0\" Y=\"0\" Z=\"0\"/>"
+      "<World_Direction X=\"1\" Y=\"-1\" Z=\"-1\"/><World_Specular X=\"0\" Y=\"0\" Z=\"0\"/><Gamma Value=\"1.5\"/>"
+      "<SkyBox Value=\"\"/><World_Gravity Value=\"9.8\"/></Settings><GameObjects GameObjectsCount=\"3\">" +
+      object("Camera", "0000-0000-0000-0C01", "-10", "<CameraComponent/>", 2) +
+      object("Red Cube", "0000-0000-0000-0C02", "0",
+             "<MeshRenderer><Active Value=\"true\"/><mesh Value=\"cube\"/><texture Value=\"White\"/>"
+             "<roughness Value=\"1\"/><emissive X=\"1\" Y=\"0\" Z=\"0\"/><alpha Value=\"1\"/>"
+             "<shader Value=\"1\"/><albedo Value=\"default\"/><metallic Value=\"default\"/>"
+             "<roughness Value=\"default\"/><metallicF Value=\"1\"/><roughF Value=\"1\"/>"
+             "<shadowCaster Value=\"true\"/></MeshRenderer>", 2) +
+      object("Lamp", "0000-0000-0000-0C03", "-4",
+             "<LightSource><Active Value=\"true\"/><mAmbient X=\"0\" Y=\"0\" Z=\"0\"/>"
+             "<mDiffuse X=\"1\" Y=\"0\" Z=\"0\"/><mSpecular X=\"0\" Y=\"0\" Z=\"0\"/>"
+             "<mAttenuation X=\"1\" Y=\"0.09\" Z=\"0.032\"/></LightSource>", 2) +
+      "</GameObjects></Level>";
+  OrxTest::WriteWholeFile(mScratch / "game/Resources/LevelData/SplashScreen.xml", level);
+  OrxTest::WriteWholeFile(mScratch / "game/Resources/Models/broken.modl", "Vertices 9000\n0.5 0.5");
+  // A game without sky boxes, so the corners show the clear colour.
+  fs::remove_all(mScratch / "game/Resources/Skybox");
+  fs::create_directories(mScratch / "game/Resources/Skybox");
+
+  const std::string shot = mScratch / "shot.png";
+  RunResult run = Harness("--frames 30 --shot 20:" + shot);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string log = OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt");
+  EXPECT_NE(log.find("broken.modl"), std::string::npos) << log;
+
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  auto pixel = [&](int x, int y) {
+    const unsigned char* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const auto centre = pixel(width / 2, height / 2);
+  EXPECT_GT(centre[0], 150) << "centre " << centre[0] << "," << centre[1] << "," << centre[2];
+  EXPECT_LT(centre[1], 60);
+  EXPECT_LT(centre[2], 60);
+  // The corners show the clear colour, an even grey, and nothing of the cube.
+  for (auto [x, y] : {std::pair{2, 2}, {width - 3, 2}, {2, height - 3}, {width - 3, height - 3}}) {
+    const auto corner = pixel(x, y);
+    EXPECT_EQ(corner[0], corner[1]) << x << "," << y;
+    EXPECT_EQ(corner[1], corner[2]) << x << "," << y;
+    EXPECT_EQ(corner, pixel(2, 2)) << x << "," << y;
+  }
+  stbi_image_free(pixels);
 }
 
 TEST_F(HarnessRun, SampleSceneSpinsItsCrateThroughTheScriptModule) {
