@@ -10,6 +10,7 @@
 #include "core/Profiler.h"
 #include "core/System.h"
 #include "platform/SystemInfo.h"
+#include "support/BareImGui.h"
 
 namespace Framework {
 namespace {
@@ -42,13 +43,7 @@ class ProfilerFixture : public ::testing::Test {
     for (auto& system : mSystems) systems.push_back(system.get());
     InitProfiler(systems);
 
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280.0f, 720.0f);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    OrxTest::CreateBareImGuiContext(1280.0f, 720.0f);
   }
   void TearDown() override {
     ImGui::DestroyContext();

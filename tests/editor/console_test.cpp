@@ -15,6 +15,7 @@
 
 #include "core/Logger.h"
 #include "editor/EditorConsole.h"
+#include "support/BareImGui.h"
 
 namespace Framework {
 namespace {
@@ -326,17 +327,11 @@ class ConsoleDrawFixture : public ::testing::Test {
   enum Key { kKeyTab = 1, kKeyEnter, kKeyUp, kKeyDown };
 
   void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(kWindowWidth, kWindowHeight);
+    ImGuiIO& io = OrxTest::CreateBareImGuiContext(kWindowWidth, kWindowHeight);
     io.KeyMap[ImGuiKey_Tab] = kKeyTab;
     io.KeyMap[ImGuiKey_Enter] = kKeyEnter;
     io.KeyMap[ImGuiKey_UpArrow] = kKeyUp;
     io.KeyMap[ImGuiKey_DownArrow] = kKeyDown;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
   }
   void TearDown() override { ImGui::DestroyContext(); }
 

@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "support/CapturedLog.h"
 #include "support/TestFolders.h"
+#include "support/BareImGui.h"
 
 using namespace Framework;
 using gmath::vec3;
@@ -385,13 +386,7 @@ class CameraEditorTest : public CameraPathTest {
  protected:
   void SetUp() override {
     CameraPathTest::SetUp();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    OrxTest::CreateBareImGuiContext();
     gDebugDraw.Clear();
   }
   void TearDown() override {

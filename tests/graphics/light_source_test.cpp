@@ -18,6 +18,7 @@
 #include "objects/UndoStack.h"
 #include "support/CapturedLog.h"
 #include "support/TestFolders.h"
+#include "support/BareImGui.h"
 
 using namespace Framework;
 using gmath::vec3;
@@ -263,13 +264,7 @@ TEST(LightSourceWithoutRenderer, KeepsItsValuesAndTouchesNoTable) {
 class LightInspectorTest : public LightSourceTest {
  protected:
   void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    OrxTest::CreateBareImGuiContext();
   }
   void TearDown() override { ImGui::DestroyContext(); }
 

@@ -17,6 +17,7 @@
 #include "objects/Transform.h"
 #include "objects/UndoStack.h"
 #include "support/TestFolders.h"
+#include "support/BareImGui.h"
 
 using namespace Framework;
 using gmath::vec3;
@@ -228,13 +229,7 @@ TEST(MeshRendererInterface, AlphaEmissiveAndOutlineThroughTheInterface) {
 class MeshRendererInspector : public ::testing::Test {
  protected:
   void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    OrxTest::CreateBareImGuiContext();
     factory.mRegistry.Register<MeshRenderer>(kMeshRenderer);
     const ObjectId id = factory.CreateObject();
     renderer = static_cast<MeshRenderer*>(factory.AddComponent(id, "MeshRenderer"));

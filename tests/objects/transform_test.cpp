@@ -13,6 +13,7 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/Serializer.h"
 #include "objects/UndoStack.h"
+#include "support/BareImGui.h"
 
 using namespace Framework;
 using gmath::mat3;
@@ -404,13 +405,7 @@ TEST(Transform, DeserializeOfAShortElementListFailsQuietly) {
 class InspectorTest : public TransformTest {
  protected:
   void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    OrxTest::CreateBareImGuiContext();
   }
   void TearDown() override { ImGui::DestroyContext(); }
 
