@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "core/CoreEngine.h"
 #include "core/GameState.h"
 #include "core/Logger.h"
+#include "core/Random.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/GraphicsSystem.h"
 #include "graphics/RenderTarget.h"
@@ -35,9 +35,6 @@ constexpr float kDistance = 10.0f;
 constexpr float kArrowLength = 1.0f;
 constexpr const char* kWindowTitle = "Camera #No.";
 
-// Shake angles draw from the C generator, in the 15-bit range the shake expects; seeding it
-// with srand makes a shake repeatable.
-int ShakeRandom() { return std::rand() & 0x7FFF; }
 
 vec3 ClampedLerp(const vec3& from, const vec3& to, float t) {
   const float weight = std::clamp(t, 0.0f, 1.0f);
@@ -131,7 +128,7 @@ void CameraComponent::Initialize() {
 }
 
 void CameraComponent::Shake(const float& duration, const float& frequency, const float& strength) {
-  GetCamera().StartShake(duration, frequency, strength, ShakeRandom);
+  GetCamera().StartShake(duration, frequency, strength, NextRandom);
 }
 
 void CameraComponent::StopShake() { GetCamera().StopShake(); }
