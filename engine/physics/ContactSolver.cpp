@@ -1,6 +1,9 @@
 #include "physics/ContactSolver.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <cstddef>
 
 #include "physics/Body.h"
 #include "physics/Contact.h"
@@ -29,27 +32,77 @@ inline float RowSpeed(const ContactConstraintRow& row, const IslandVelocity& a, 
   return Dot(b.linear - a.linear, row.direction) + Dot(b.angular, row.crossB) - Dot(a.angular, row.crossA);
 }
 
+// A body's velocity in two SSE registers (fourth floats zero) while the iterations run.
+struct PackedVelocity {
+  __m128 linear;
+  __m128 angular;
+};
+
+inline __m128 LoadPadded(const vec3& v) { return _mm_load_ps(&v.x); }
+inline __m128 LoadVec3(const vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+inline PackedVelocity Pack(const IslandVelocity& velocity) {
+  return PackedVelocity{LoadVec3(velocity.linear), LoadVec3(velocity.angular)};
+}
+
+inline vec3 Unpack(__m128 v) {
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, v);
+  return vec3(lanes[0], lanes[1], lanes[2]);
+}
+
+inline IslandVelocity Unpack(const PackedVelocity& velocity) {
+  return IslandVelocity{Unpack(velocity.linear), Unpack(velocity.angular)};
+}
+
+// RowSpeed on packed velocities. The three dot products are summed x + y + z lane-wise after a
+// transpose, then combined as RowSpeed does, so both give the same float.
+inline float PackedRowSpeed(const ContactConstraintRow& row, const PackedVelocity& a, const PackedVelocity& b) {
+  static_assert(offsetof(ContactConstraintRow, crossA) == 16 && offsetof(ContactConstraintRow, crossB) == 32 &&
+                    offsetof(ContactConstraintRow, turnA) == 48 && offsetof(ContactConstraintRow, turnB) == 64,
+                "row vectors start 16 bytes apart");
+  const __m128 linear = _mm_mul_ps(_mm_sub_ps(b.linear, a.linear), LoadPadded(row.direction));
+  const __m128 angularB = _mm_mul_ps(b.angular, LoadPadded(row.crossB));
+  const __m128 angularA = _mm_mul_ps(a.angular, LoadPadded(row.crossA));
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 low01 = _mm_unpacklo_ps(linear, angularB);   // l.x b.x l.y b.y
+  const __m128 high01 = _mm_unpackhi_ps(linear, angularB);  // l.z b.z . .
+  const __m128 low2 = _mm_unpacklo_ps(angularA, zero);      // a.x 0 a.y 0
+  const __m128 high2 = _mm_unpackhi_ps(angularA, zero);     // a.z 0 . .
+  const __m128 xs = _mm_movelh_ps(low01, low2);
+  const __m128 ys = _mm_movehl_ps(low2, low01);
+  const __m128 zs = _mm_movelh_ps(high01, high2);
+  const __m128 dots = _mm_add_ps(_mm_add_ps(xs, ys), zs);
+  const float linearDot = _mm_cvtss_f32(dots);
+  const float angularBDot = _mm_cvtss_f32(_mm_shuffle_ps(dots, dots, _MM_SHUFFLE(1, 1, 1, 1)));
+  const float angularADot = _mm_cvtss_f32(_mm_movehl_ps(dots, dots));
+  return linearDot + angularBDot - angularADot;
+}
+
 // Pushes body A by -lambda * direction and body B by +lambda * direction at the point.
-inline void ApplyRow(const ContactConstraintRow& row, float lambda, float invMassA, float invMassB, IslandVelocity& a,
-                     IslandVelocity& b) {
-  a.linear = a.linear - (invMassA * lambda) * row.direction;
-  a.angular = a.angular - lambda * row.turnA;
-  b.linear = b.linear + (invMassB * lambda) * row.direction;
-  b.angular = b.angular + lambda * row.turnB;
+inline void ApplyRow(const ContactConstraintRow& row, float lambda, float invMassA, float invMassB, PackedVelocity& a,
+                     PackedVelocity& b) {
+  const __m128 direction = LoadPadded(row.direction);
+  const __m128 scale = _mm_set1_ps(lambda);
+  a.linear = _mm_sub_ps(a.linear, _mm_mul_ps(_mm_set1_ps(invMassA * lambda), direction));
+  a.angular = _mm_sub_ps(a.angular, _mm_mul_ps(scale, LoadPadded(row.turnA)));
+  b.linear = _mm_add_ps(b.linear, _mm_mul_ps(_mm_set1_ps(invMassB * lambda), direction));
+  b.angular = _mm_add_ps(b.angular, _mm_mul_ps(scale, LoadPadded(row.turnB)));
 }
 
 inline void SolveFrictionRow(ContactConstraintRow& row, float limit, const ContactConstraint& constraint,
-                             IslandVelocity& a, IslandVelocity& b) {
-  const float impulse = std::clamp(row.impulse - row.mass * RowSpeed(row, a, b), -limit, limit);
+                             PackedVelocity& a, PackedVelocity& b) {
+  const float impulse = std::clamp(row.impulse - row.mass * PackedRowSpeed(row, a, b), -limit, limit);
   ApplyRow(row, impulse - row.impulse, constraint.invMassA, constraint.invMassB, a, b);
   row.impulse = impulse;
 }
 
 // The normal first, then both friction directions bounded by the normal impulse just found.
-inline void SolvePoint(ContactConstraintPoint& point, const ContactConstraint& constraint, IslandVelocity& a,
-                       IslandVelocity& b) {
+inline void SolvePoint(ContactConstraintPoint& point, const ContactConstraint& constraint, PackedVelocity& a,
+                       PackedVelocity& b) {
   ContactConstraintRow& normal = point.normal;
-  const float normalImpulse = std::max(0.0f, normal.impulse + normal.mass * (point.bias - RowSpeed(normal, a, b)));
+  const float normalImpulse =
+      std::max(0.0f, normal.impulse + normal.mass * (point.bias - PackedRowSpeed(normal, a, b)));
   ApplyRow(normal, normalImpulse - normal.impulse, constraint.invMassA, constraint.invMassB, a, b);
   normal.impulse = normalImpulse;
 
@@ -128,15 +181,15 @@ void ContactSolver::PreSolve() {
 void ContactSolver::WarmStart() {
   for (size_t i = 0; i < mCount; ++i) {
     const ContactConstraint& constraint = mConstraints[i];
-    IslandVelocity a = mVelocities[constraint.indexA];
-    IslandVelocity b = mVelocities[constraint.indexB];
+    PackedVelocity a = Pack(mVelocities[constraint.indexA]);
+    PackedVelocity b = Pack(mVelocities[constraint.indexB]);
     for (uint32_t j = 0; j < constraint.pointCount; ++j) {
       const ContactConstraintPoint& point = mPoints[constraint.firstPoint + j];
       for (const ContactConstraintRow* row : {&point.normal, &point.tangent1, &point.tangent2})
         ApplyRow(*row, row->impulse, constraint.invMassA, constraint.invMassB, a, b);
     }
-    mVelocities[constraint.indexA] = a;
-    mVelocities[constraint.indexB] = b;
+    mVelocities[constraint.indexA] = Unpack(a);
+    mVelocities[constraint.indexB] = Unpack(b);
   }
 }
 
@@ -145,12 +198,12 @@ void ContactSolver::SolveVelocities() {
     const ContactConstraint& constraint = mConstraints[i];
     // The two bodies of a contact are always different, so their velocities can be worked on
     // in locals and stored once per contact.
-    IslandVelocity a = mVelocities[constraint.indexA];
-    IslandVelocity b = mVelocities[constraint.indexB];
+    PackedVelocity a = Pack(mVelocities[constraint.indexA]);
+    PackedVelocity b = Pack(mVelocities[constraint.indexB]);
     ContactConstraintPoint* points = mPoints.data() + constraint.firstPoint;
     for (uint32_t j = 0; j < constraint.pointCount; ++j) SolvePoint(points[j], constraint, a, b);
-    mVelocities[constraint.indexA] = a;
-    mVelocities[constraint.indexB] = b;
+    mVelocities[constraint.indexA] = Unpack(a);
+    mVelocities[constraint.indexB] = Unpack(b);
   }
 }
 

@@ -23,16 +23,23 @@ struct IslandVelocity {
 
 // One impulse direction d at a contact point, with what the iterations need of it worked out
 // once per step: the speed along d is (vB - vA) . d + wB . crossB - wA . crossA, and an impulse
-// lambda * d turns A by -lambda * turnA and B by +lambda * turnB.
-struct ContactConstraintRow {
+// lambda * d turns A by -lambda * turnA and B by +lambda * turnB. Each vector sits in 16 bytes
+// with a zero fourth float, so the iterations read it as one SSE register.
+struct alignas(16) ContactConstraintRow {
   gmath::vec3 direction;
+  float zero0 = 0.0f;
   gmath::vec3 crossA;  // rA x d
+  float zero1 = 0.0f;
   gmath::vec3 crossB;  // rB x d
+  float zero2 = 0.0f;
   gmath::vec3 turnA;   // IA (rA x d)
+  float zero3 = 0.0f;
   gmath::vec3 turnB;   // IB (rB x d)
-  float mass = 0.0f;   // 1 / (mA + mB + crossA . turnA + crossB . turnB), 0 when nothing can move
+  float zero4 = 0.0f;
+  float mass = 0.0f;     // 1 / (mA + mB + crossA . turnA + crossB . turnB), 0 when nothing can move
   float impulse = 0.0f;  // accumulated
 };
+static_assert(sizeof(gmath::vec3) == 3 * sizeof(float), "rows lay a vec3 and a zero float in 16 bytes");
 
 struct ContactConstraintPoint {
   gmath::vec3 armA;  // from body A's centre to the point

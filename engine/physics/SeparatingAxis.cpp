@@ -1,7 +1,10 @@
 #include "physics/SeparatingAxis.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Framework {
 namespace {
@@ -57,19 +60,67 @@ vec3 Intersect(const vec3& from, const vec3& to, float distanceFrom, float dista
   return from + (distanceFrom / (distanceFrom - distanceTo)) * (to - from);
 }
 
+// For every face of A (its normal already in B's frame), B's deepest point
+// below its plane: min over B's vertices of Dot(normal, vertex), four faces at a time. The
+// minimum is the product sum GetSupport's vertex gives, so the result matches the
+// one-face-at-a-time search exactly.
+void LowestVertexDots(const vec3* normals, size_t faceCount, const ConvexHull& hullB, float* lowest) {
+  const vec3* vertices = hullB.vertices.data();
+  const size_t vertexCount = hullB.vertices.size();
+  for (size_t first = 0; first < faceCount; first += 4) {
+    alignas(16) float nx[4], ny[4], nz[4];
+    for (size_t lane = 0; lane < 4; ++lane) {
+      const vec3 normal = normals[std::min(first + lane, faceCount - 1)];
+      nx[lane] = normal.x;
+      ny[lane] = normal.y;
+      nz[lane] = normal.z;
+    }
+    const __m128 x = _mm_load_ps(nx);
+    const __m128 y = _mm_load_ps(ny);
+    const __m128 z = _mm_load_ps(nz);
+    __m128 best = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    for (size_t v = 0; v < vertexCount; ++v) {
+      const vec3 vertex = vertices[v];
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(vertex.x)), _mm_mul_ps(y, _mm_set1_ps(vertex.y))),
+                                    _mm_mul_ps(z, _mm_set1_ps(vertex.z)));
+      best = _mm_min_ps(dot, best);
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, best);
+    for (size_t lane = 0; lane < 4 && first + lane < faceCount; ++lane) lowest[first + lane] = out[lane];
+  }
+}
+
 }  // namespace
 
 FaceQuery QueryFaceDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
                               const PhysicsTransform& transformB, const ConvexHull& hullB) {
   const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
+  const size_t faceCount = hullA.planes.size();
+  constexpr size_t kInlineFaces = 32;
+  vec3 inlineNormals[kInlineFaces];
+  float inlineLowest[kInlineFaces];
+  thread_local std::vector<vec3> manyNormals;
+  thread_local std::vector<float> manyLowest;
+  vec3* normals = inlineNormals;
+  float* lowest = inlineLowest;
+  if (faceCount > kInlineFaces) {
+    manyNormals.resize(faceCount);
+    manyLowest.resize(faceCount);
+    normals = manyNormals.data();
+    lowest = manyLowest.data();
+  }
+  for (size_t face = 0; face < faceCount; ++face) normals[face] = aInB.rotation * hullA.planes[face].normal;
+  if (faceCount > 0 && !hullB.vertices.empty()) LowestVertexDots(normals, faceCount, hullB, lowest);
+
   FaceQuery best;
-  for (int32_t face = 0; face < hullA.FaceCount(); ++face) {
-    const HullPlane& plane = hullA.planes[face];
-    const vec3 normal = aInB.rotation * plane.normal;
-    const vec3 support = ConvexHull::GetSupport(hullB, Negate(normal));
-    const float separation = gmath::Dot(normal, support) - (gmath::Dot(normal, aInB.position) + plane.offset);
+  for (size_t face = 0; face < faceCount; ++face) {
+    const vec3 normal = normals[face];
+    // A hull without vertices supports at the origin.
+    const float deepest = hullB.vertices.empty() ? 0.0f : lowest[face];
+    const float separation = deepest - (gmath::Dot(normal, aInB.position) + hullA.planes[face].offset);
     if (separation > best.separation) {
-      best.index = face;
+      best.index = int32_t(face);
       best.separation = separation;
     }
   }
@@ -109,6 +160,16 @@ struct QueryEdge {
   int32_t face2 = 0;  // face of index + 1
 };
 
+// Per edge, one bit per face of the other hull: whether the edge's dot product with that face
+// normal is strictly positive, or strictly negative (zero and NaN set neither).
+struct EdgeSigns {
+  uint32_t positive = 0;
+  uint32_t negative = 0;
+};
+
+constexpr size_t kMaxSignMaskFaces = 32;
+constexpr size_t kMaxSignMaskEdges = 64;
+
 // What the edge query works out once per call instead of once per edge pair: both hulls' edges
 // in B's frame, A's face normals in B's frame, and the dot products of every edge with every
 // face normal of the other hull that the Gauss-map test reads. The buffers keep their capacity.
@@ -120,6 +181,7 @@ struct EdgeQueryScratch {
   std::vector<vec3> normalsB;
   std::vector<float> edgeAOnNormalB;  // [edge of A * face count of B + face of B]
   std::vector<float> edgeBOnNormalA;  // [edge of B * face count of A + face of A]
+  std::vector<EdgeSigns> signsA;      // edges of A against B's normals
 };
 
 // The hull's edges with both faces, between the given vertices (the hull's own, or moved).
@@ -156,6 +218,145 @@ void DotEdgesWithNormals(const std::vector<QueryEdge>& edges, const std::vector<
   }
 }
 
+// Four normals at a time: the dot products are summed x + y + z as Dot sums them, so the signs
+// are those of Dot(direction, normal).
+void SignEdgesAgainstNormals(const std::vector<QueryEdge>& edges, const std::vector<vec3>& normals,
+                             std::vector<EdgeSigns>& signs) {
+  signs.assign(edges.size(), EdgeSigns{});
+  const size_t normalCount = normals.size();
+  for (size_t first = 0; first < normalCount; first += 4) {
+    alignas(16) float nx[4] = {}, ny[4] = {}, nz[4] = {};
+    const size_t lanes = std::min<size_t>(4, normalCount - first);
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      nx[lane] = normals[first + lane].x;
+      ny[lane] = normals[first + lane].y;
+      nz[lane] = normals[first + lane].z;
+    }
+    const __m128 x = _mm_load_ps(nx);
+    const __m128 y = _mm_load_ps(ny);
+    const __m128 z = _mm_load_ps(nz);
+    const __m128 zero = _mm_setzero_ps();
+    for (size_t e = 0; e < edges.size(); ++e) {
+      const vec3 d = edges[e].direction;
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(d.x), x), _mm_mul_ps(_mm_set1_ps(d.y), y)),
+                                    _mm_mul_ps(_mm_set1_ps(d.z), z));
+      // Padding lanes hold zero normals: a zero dot sets neither bit.
+      signs[e].positive |= uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(dot, zero))) << first;
+      signs[e].negative |= uint32_t(_mm_movemask_ps(_mm_cmplt_ps(dot, zero))) << first;
+    }
+  }
+}
+
+// Per normal, one bit per edge (at most 64 edges): whether the edge's dot product with the
+// normal is strictly positive, or strictly negative. Four edges at a time, summed as Dot sums.
+void MaskEdgesAgainstNormals(const std::vector<QueryEdge>& edges, const std::vector<vec3>& normals,
+                             uint64_t* positive, uint64_t* negative) {
+  alignas(16) float ex[kMaxSignMaskEdges] = {}, ey[kMaxSignMaskEdges] = {}, ez[kMaxSignMaskEdges] = {};
+  for (size_t e = 0; e < edges.size(); ++e) {
+    ex[e] = edges[e].direction.x;
+    ey[e] = edges[e].direction.y;
+    ez[e] = edges[e].direction.z;
+  }
+  const __m128 zero = _mm_setzero_ps();
+  for (size_t g = 0; g < normals.size(); ++g) {
+    const __m128 nx = _mm_set1_ps(normals[g].x);
+    const __m128 ny = _mm_set1_ps(normals[g].y);
+    const __m128 nz = _mm_set1_ps(normals[g].z);
+    uint64_t positiveBits = 0;
+    uint64_t negativeBits = 0;
+    // Padding edges are zero vectors: a zero dot sets neither bit.
+    for (size_t first = 0; first < edges.size(); first += 4) {
+      const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(ex + first), nx), _mm_mul_ps(_mm_load_ps(ey + first), ny)),
+                                    _mm_mul_ps(_mm_load_ps(ez + first), nz));
+      positiveBits |= uint64_t(_mm_movemask_ps(_mm_cmpgt_ps(dot, zero))) << first;
+      negativeBits |= uint64_t(_mm_movemask_ps(_mm_cmplt_ps(dot, zero))) << first;
+    }
+    positive[g] = positiveBits;
+    negative[g] = negativeBits;
+  }
+}
+
+void KeepBetter(EdgeQuery& best, const QueryEdge& edgeA, const QueryEdge& edgeB, const vec3& centreA) {
+  const float separation = SeparationAlong(edgeA.point, edgeA.direction, edgeA.lengthSquared, edgeB.point,
+                                           edgeB.direction, edgeB.lengthSquared, centreA);
+  if (separation > best.separation) {
+    best.edgeA = edgeA.index;
+    best.edgeB = edgeB.index;
+    best.separation = separation;
+  }
+}
+
+// The Gauss-map test of IsMinkowskiFace on the precomputed products, before any square root.
+EdgeQuery BestEdgePairByProducts(EdgeQueryScratch& scratch, const vec3& centreA) {
+  const size_t faceCountA = scratch.normalsA.size();
+  const size_t faceCountB = scratch.normalsB.size();
+  DotEdgesWithNormals(scratch.edgesA, scratch.normalsB, scratch.edgeAOnNormalB);
+  DotEdgesWithNormals(scratch.edgesB, scratch.normalsA, scratch.edgeBOnNormalA);
+  EdgeQuery best;
+  for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
+    const QueryEdge& edgeA = scratch.edgesA[ia];
+    const float* aOnNormalsB = scratch.edgeAOnNormalB.data() + ia * faceCountB;
+    for (size_t ib = 0; ib < scratch.edgesB.size(); ++ib) {
+      const QueryEdge& edgeB = scratch.edgesB[ib];
+      const float b1OnA = aOnNormalsB[edgeB.face1];
+      const float b2OnA = aOnNormalsB[edgeB.face2];
+      if (!(b1OnA * b2OnA < 0.0f)) continue;
+      const float* bOnNormalsA = scratch.edgeBOnNormalA.data() + ib * faceCountA;
+      const float a1OnB = bOnNormalsA[edgeA.face1];
+      const float a2OnB = bOnNormalsA[edgeA.face2];
+      if (!(a1OnB * a2OnB < 0.0f) || !(a2OnB * b1OnA < 0.0f)) continue;
+      KeepBetter(best, edgeA, edgeB, centreA);
+    }
+  }
+  return best;
+}
+
+// The same test on sign bits, for hulls of at most 32 faces and 64 edges of B. Every condition
+// of the test becomes a mask over B's edges, so one edge of A meets all of B's edges in a few
+// word operations, and only the pairs that pass reach the square roots, in B's edge order.
+EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
+  SignEdgesAgainstNormals(scratch.edgesA, scratch.normalsB, scratch.signsA);
+  const size_t faceCountB = scratch.normalsB.size();
+  // Per face f of B: B's edges whose first (second) face is f. Per face g of A: B's edges whose
+  // direction has a positive (negative) dot product with g's normal.
+  uint64_t firstFaceIs[kMaxSignMaskFaces] = {};
+  uint64_t secondFaceIs[kMaxSignMaskFaces] = {};
+  uint64_t positiveOnA[kMaxSignMaskFaces];
+  uint64_t negativeOnA[kMaxSignMaskFaces];
+  for (size_t ib = 0; ib < scratch.edgesB.size(); ++ib) {
+    const uint64_t bit = uint64_t(1) << ib;
+    firstFaceIs[scratch.edgesB[ib].face1] |= bit;
+    secondFaceIs[scratch.edgesB[ib].face2] |= bit;
+  }
+  MaskEdgesAgainstNormals(scratch.edgesB, scratch.normalsA, positiveOnA, negativeOnA);
+
+  EdgeQuery best;
+  for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
+    const QueryEdge& edgeA = scratch.edgesA[ia];
+    const EdgeSigns signsA = scratch.signsA[ia];
+    // B's edges whose first (second) face normal has a positive (negative) dot with edge A.
+    uint64_t positive1 = 0, negative1 = 0, positive2 = 0, negative2 = 0;
+    for (size_t f = 0; f < faceCountB; ++f) {
+      const uint64_t isPositive = uint64_t(0) - uint64_t((signsA.positive >> f) & 1u);
+      const uint64_t isNegative = uint64_t(0) - uint64_t((signsA.negative >> f) & 1u);
+      positive1 |= firstFaceIs[f] & isPositive;
+      negative1 |= firstFaceIs[f] & isNegative;
+      positive2 |= secondFaceIs[f] & isPositive;
+      negative2 |= secondFaceIs[f] & isNegative;
+    }
+    const size_t faceA1 = size_t(edgeA.face1);
+    const size_t faceA2 = size_t(edgeA.face2);
+    // b1OnA * b2OnA < 0, a1OnB * a2OnB < 0 and a2OnB * b1OnA < 0.
+    const uint64_t bSpansA = (positive1 & negative2) | (negative1 & positive2);
+    const uint64_t aSpansB =
+        (positiveOnA[faceA1] & negativeOnA[faceA2]) | (negativeOnA[faceA1] & positiveOnA[faceA2]);
+    const uint64_t sameSide = (positiveOnA[faceA2] & negative1) | (negativeOnA[faceA2] & positive1);
+    for (uint64_t passes = bSpansA & aSpansB & sameSide; passes != 0; passes &= passes - 1)
+      KeepBetter(best, edgeA, scratch.edgesB[size_t(__builtin_ctzll(passes))], centreA);
+  }
+  return best;
+}
+
 }  // namespace
 
 float EdgeSeparation(const vec3& pointA, const vec3& edgeA, const vec3& pointB, const vec3& edgeB,
@@ -179,35 +380,9 @@ EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHu
   for (size_t f = 0; f < faceCountA; ++f) scratch.normalsA[f] = aInB.rotation * hullA.planes[f].normal;
   scratch.normalsB.resize(faceCountB);
   for (size_t f = 0; f < faceCountB; ++f) scratch.normalsB[f] = hullB.planes[f].normal;
-  DotEdgesWithNormals(scratch.edgesA, scratch.normalsB, scratch.edgeAOnNormalB);
-  DotEdgesWithNormals(scratch.edgesB, scratch.normalsA, scratch.edgeBOnNormalA);
-
-  // The Gauss-map test of IsMinkowskiFace on the precomputed products, before any square root.
-  EdgeQuery best;
-  const size_t countA = scratch.edgesA.size();
-  const size_t countB = scratch.edgesB.size();
-  for (size_t ia = 0; ia < countA; ++ia) {
-    const QueryEdge& edgeA = scratch.edgesA[ia];
-    const float* aOnNormalsB = scratch.edgeAOnNormalB.data() + ia * faceCountB;
-    for (size_t ib = 0; ib < countB; ++ib) {
-      const QueryEdge& edgeB = scratch.edgesB[ib];
-      const float b1OnA = aOnNormalsB[edgeB.face1];
-      const float b2OnA = aOnNormalsB[edgeB.face2];
-      if (!(b1OnA * b2OnA < 0.0f)) continue;
-      const float* bOnNormalsA = scratch.edgeBOnNormalA.data() + ib * faceCountA;
-      const float a1OnB = bOnNormalsA[edgeA.face1];
-      const float a2OnB = bOnNormalsA[edgeA.face2];
-      if (!(a1OnB * a2OnB < 0.0f) || !(a2OnB * b1OnA < 0.0f)) continue;
-      const float separation = SeparationAlong(edgeA.point, edgeA.direction, edgeA.lengthSquared, edgeB.point,
-                                               edgeB.direction, edgeB.lengthSquared, centreA);
-      if (separation > best.separation) {
-        best.edgeA = edgeA.index;
-        best.edgeB = edgeB.index;
-        best.separation = separation;
-      }
-    }
-  }
-  return best;
+  if (faceCountA <= kMaxSignMaskFaces && faceCountB <= kMaxSignMaskFaces && scratch.edgesB.size() <= kMaxSignMaskEdges)
+    return BestEdgePairBySigns(scratch, centreA);
+  return BestEdgePairByProducts(scratch, centreA);
 }
 
 void LineClosestPoints(const vec3& p1, const vec3& p2, const vec3& q1, const vec3& q2, vec3& onFirst,

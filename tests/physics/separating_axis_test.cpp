@@ -68,27 +68,29 @@ void ExpectClosedHalfEdgeMesh(const ConvexHull& hull) {
 }
 
 // Ten-sided prism: 20 vertices, 12 faces, bottom face (index 0) in increasing angle.
-HullFaceList DecagonPrism(float radius, float halfHeight) {
+// A prism over a regular polygon: sides + 2 faces.
+HullFaceList RegularPrism(int sides, float radius, float halfHeight) {
   HullFaceList list;
-  constexpr int kSides = 10;
   for (int ring = 0; ring < 2; ++ring) {
-    for (int i = 0; i < kSides; ++i) {
-      const float angle = 2.0f * kPi * static_cast<float>(i) / kSides;
+    for (int i = 0; i < sides; ++i) {
+      const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
       list.vertices.push_back(vec3(radius * std::cos(angle), ring == 0 ? -halfHeight : halfHeight, radius * std::sin(angle)));
     }
   }
   std::vector<int32_t> bottom, top;
-  for (int i = 0; i < kSides; ++i) {
+  for (int i = 0; i < sides; ++i) {
     bottom.push_back(i);
-    top.push_back(kSides + (kSides - 1 - i));
+    top.push_back(sides + (sides - 1 - i));
   }
   list.faces = {bottom, top};
-  for (int i = 0; i < kSides; ++i) {
-    const int following = (i + 1) % kSides;
-    list.faces.push_back({i, kSides + i, kSides + following, following});
+  for (int i = 0; i < sides; ++i) {
+    const int following = (i + 1) % sides;
+    list.faces.push_back({i, sides + i, sides + following, following});
   }
   return list;
 }
+
+HullFaceList DecagonPrism(float radius, float halfHeight) { return RegularPrism(10, radius, halfHeight); }
 
 HullFaceList Tetrahedron() {
   HullFaceList list;
@@ -476,6 +478,65 @@ TEST(SeparatingAxis, EdgeQueryMatchesThePairByPairSearch) {
     if (expected.edgeA >= 0) ++decided;
   }
   EXPECT_GT(decided, 150);
+}
+
+// The face query face by face, straight from the definition: B's support point against each of
+// A's planes moved into B's frame.
+Framework::FaceQuery FaceQueryFaceByFace(const PhysicsTransform& transformA, const ConvexHull& hullA,
+                                         const PhysicsTransform& transformB, const ConvexHull& hullB) {
+  mat3 inverseB;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) inverseB.at(r, c) = transformB.rotation.at(c, r);
+  const PhysicsTransform aInB{inverseB * transformA.rotation, inverseB * (transformA.position - transformB.position)};
+  Framework::FaceQuery best;
+  for (int face = 0; face < hullA.FaceCount(); ++face) {
+    const vec3 normal = aInB.rotation * hullA.planes[face].normal;
+    const vec3 support = ConvexHull::GetSupport(hullB, vec3(-normal.x, -normal.y, -normal.z));
+    const float separation =
+        gmath::Dot(normal, support) - (gmath::Dot(normal, aInB.position) + hullA.planes[face].offset);
+    if (separation > best.separation) best = Framework::FaceQuery{face, separation};
+  }
+  return best;
+}
+
+// Hulls of 4, 6, 12 and 42 faces (fewer than four, a whole number of fours, and more than a sign
+// mask holds) in random poses, every way round: both queries pick the axis of the plain search.
+TEST(SeparatingAxis, FaceAndEdgeQueriesMatchThePlainSearchesForAnyFaceCount) {
+  ConvexHull tetrahedron, decagonPrism, manySidedPrism;
+  ASSERT_TRUE(ConvexHull::Build(tetrahedron, Tetrahedron()));
+  ASSERT_TRUE(ConvexHull::Build(decagonPrism, DecagonPrism(0.9f, 0.6f)));
+  ASSERT_TRUE(ConvexHull::Build(manySidedPrism, RegularPrism(40, 0.8f, 0.7f)));
+  const ConvexHull box = Box({0.5f, 0.8f, 1.1f});
+  const ConvexHull* hulls[] = {&tetrahedron, &box, &decagonPrism, &manySidedPrism};
+  std::mt19937 random(91);
+  std::uniform_real_distribution<float> coordinate(-1.2f, 1.2f);
+  std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+  auto randomPose = [&] {
+    const vec3 axis = gmath::Normalize(vec3(coordinate(random), coordinate(random), coordinate(random)));
+    return Pose(vec3(coordinate(random), coordinate(random), coordinate(random)), Rotation(axis, angle(random)));
+  };
+  for (const ConvexHull* hullA : hulls) {
+    for (const ConvexHull* hullB : hulls) {
+      int edgesDecided = 0;
+      for (int trial = 0; trial < 40; ++trial) {
+        const PhysicsTransform poseA = randomPose();
+        const PhysicsTransform poseB = randomPose();
+        const std::string where = "faces " + std::to_string(hullA->FaceCount()) + " and " +
+                                  std::to_string(hullB->FaceCount()) + ", trial " + std::to_string(trial);
+        const Framework::FaceQuery expectedFace = FaceQueryFaceByFace(poseA, *hullA, poseB, *hullB);
+        const Framework::FaceQuery face = Framework::QueryFaceDirections(poseA, *hullA, poseB, *hullB);
+        EXPECT_EQ(face.index, expectedFace.index) << where;
+        EXPECT_EQ(face.separation, expectedFace.separation) << where;
+        const Framework::EdgeQuery expectedEdge = EdgeQueryPairByPair(poseA, *hullA, poseB, *hullB);
+        const Framework::EdgeQuery edge = Framework::QueryEdgeDirections(poseA, *hullA, poseB, *hullB);
+        EXPECT_EQ(edge.edgeA, expectedEdge.edgeA) << where;
+        EXPECT_EQ(edge.edgeB, expectedEdge.edgeB) << where;
+        EXPECT_EQ(edge.separation, expectedEdge.separation) << where;
+        if (expectedEdge.edgeA >= 0) ++edgesDecided;
+      }
+      EXPECT_GT(edgesDecided, 20) << "faces " << hullA->FaceCount() << " and " << hullB->FaceCount();
+    }
+  }
 }
 
 }  // namespace
