@@ -34,6 +34,16 @@ float FiniteOr(float value, float fallback, const char* what, ObjectId owner) {
   return fallback;
 }
 
+
+// Whether the body's owner Transform has no parent: its world pose is then its own Rotation and
+// Translation, read and written without walking up the parent chain.
+bool IsRootTransform(const Body& body, const Transform& transform) {
+  if (transform.mOwner == 0) return true;
+  if (transform.mOwner != body.mOwner) return false;
+  const Composition* owner = body.Owner();
+  return owner && owner->mParent == 0;
+}
+
 }  // namespace
 
 Body* FindBody(ObjectId owner) { return OwnerComponent<Body>(owner, kBody); }
@@ -349,7 +359,11 @@ void Body::AttachShape(Shape* shape) {
   CalculateMassData();
   if (!gPhysics) return;
   Aabb box{};
-  shape->ComputeAabb(box, shape->ComputeWorldTransform());
+  const Transform* transform = shape->ShapeComponent().mOwner == mOwner ? OwnerTransform() : nullptr;
+  if (transform && IsRootTransform(*this, *transform))
+    shape->ComputeAabb(box, shape->WorldTransformFrom(transform->Rotation, transform->Translation));
+  else
+    shape->ComputeAabb(box, shape->ComputeWorldTransform());
   BroadPhase& broadPhase = gPhysics->mContactManager.mBroadPhase;
   shape->mProxyId = broadPhase.CreateProxy(box, shape);
   // Buffered, so the next pair search finds what the new shape already overlaps.
@@ -397,10 +411,11 @@ void Body::SyncPoseFromTransform() {
     SyncOrientation();
     return;
   }
-  const mat3 rotation = transform->GetWorldRotation();
+  const bool root = IsRootTransform(*this, *transform);
+  const mat3 rotation = root ? transform->Rotation : transform->GetWorldRotation();
+  const vec3 position = root ? transform->Translation : transform->GetWorldPosition();
   const PhysicsTransform pose =
-      shape ? shape->WorldTransformFrom(rotation, transform->GetWorldPosition())
-            : PhysicsTransform{rotation, transform->GetWorldPosition()};
+      shape ? shape->WorldTransformFrom(rotation, position) : PhysicsTransform{rotation, position};
   if (shape) shape->SetWorldTransform(pose);
   mWorldCentre = TransformPoint(pose, mLocalCentre);
   mOrientation = gmath::QuatFromMatrix(rotation);
@@ -411,7 +426,11 @@ void Body::SynchronizeProxy() {
   Shape* shape = GetShape();
   if (!shape || shape->mProxyId == -1 || !gPhysics) return;
   Aabb box{};
-  shape->ComputeAabb(box, shape->ComputeWorldTransform());
+  const Transform* transform = shape->ShapeComponent().mOwner == mOwner ? OwnerTransform() : nullptr;
+  if (transform && IsRootTransform(*this, *transform))
+    shape->ComputeAabb(box, shape->WorldTransformFrom(transform->Rotation, transform->Translation));
+  else
+    shape->ComputeAabb(box, shape->ComputeWorldTransform());
   gPhysics->mContactManager.mBroadPhase.MoveProxy(shape->mProxyId, box);
 }
 
@@ -428,11 +447,19 @@ void Body::WriteTransform() {
     return;
   }
   mOrientation = Normalized(mOrientation);
-  transform->SetWorldRotation(gmath::MatrixFromQuat(mOrientation));
-  const mat3 rotation = transform->GetWorldRotation();
+  const bool root = IsRootTransform(*this, *transform);
+  if (root)
+    transform->Rotation = gmath::MatrixFromQuat(mOrientation);
+  else
+    transform->SetWorldRotation(gmath::MatrixFromQuat(mOrientation));
+  const mat3 rotation = root ? transform->Rotation : transform->GetWorldRotation();
   const Shape* shape = GetShape();
   const vec3 offset = shape ? shape->mLocal.Translation : vec3();
-  transform->SetWorldPosition(mWorldCentre - rotation * mLocalCentre - rotation * offset);
+  const vec3 position = mWorldCentre - rotation * mLocalCentre - rotation * offset;
+  if (root)
+    transform->Translation = position;
+  else
+    transform->SetWorldPosition(position);
   mWorldInvInertia = RotateTensor(rotation, mLocalInvInertia);
 }
 

@@ -94,6 +94,7 @@ void ConvexHull::Clear() {
   faceEdges.clear();
   planes.clear();
   edges.clear();
+  edgePairs.clear();
 }
 
 bool ConvexHull::Build(ConvexHull& hull, const HullFaceList& faceList) {
@@ -106,9 +107,33 @@ bool ConvexHull::Build(ConvexHull& hull, const HullFaceList& faceList) {
   std::vector<int32_t> loop;
   for (int32_t face = 0; face < hull.FaceCount(); ++face) {
     // A face that fails midway keeps no loop: its half-edges are not linked into a ring.
-    if (!BuildFaceLoop(hull, edgeMap, faceList, face, loop)) return false;
+    if (!BuildFaceLoop(hull, edgeMap, faceList, face, loop)) {
+      CollectEdgePairs(hull);
+      return false;
+    }
   }
+  CollectEdgePairs(hull);
   return true;
+}
+
+void ConvexHull::CollectEdgePairs(ConvexHull& hull) {
+  hull.edgePairs.clear();
+  const int32_t halfEdgeCount = hull.HalfEdgeCount();
+  for (int32_t i = 0; i + 1 < halfEdgeCount; i += 2) {
+    const HalfEdge& first = hull.edges[i];
+    const HalfEdge& second = hull.edges[i + 1];
+    if (first.face < 0 || second.face < 0) continue;
+    HullEdge edge;
+    edge.origin = first.origin;
+    edge.end = second.origin;
+    edge.point = hull.vertices[size_t(edge.origin)];
+    edge.direction = hull.vertices[size_t(edge.end)] - edge.point;
+    edge.lengthSquared = gmath::LengthSquared(edge.direction);
+    edge.index = i;
+    edge.face1 = first.face;
+    edge.face2 = second.face;
+    hull.edgePairs.push_back(edge);
+  }
 }
 
 void ConvexHull::BuildBox(ConvexHull& hull, const vec3& h) {

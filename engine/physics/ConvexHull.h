@@ -21,6 +21,19 @@ struct HalfEdge {
   int32_t origin = -1;
 };
 
+// An edge with a face on both sides (half-edges index and index + 1), in the hull's frame. The
+// narrow phase reads these on every query, so they are worked out once when the hull is built.
+struct HullEdge {
+  gmath::vec3 point;      // origin of the half-edge index
+  gmath::vec3 direction;  // to the origin of index + 1
+  float lengthSquared = 0.0f;
+  int32_t index = 0;
+  int32_t face1 = 0;  // face of index
+  int32_t face2 = 0;  // face of index + 1
+  int32_t origin = 0;  // vertex at point
+  int32_t end = 0;     // vertex at point + direction
+};
+
 // Builder input: vertices and, per face, its vertex indices counter-clockwise seen from outside.
 struct HullFaceList {
   std::vector<gmath::vec3> vertices;
@@ -34,6 +47,7 @@ struct ConvexHull {
   std::vector<int32_t> faceEdges;  // per face one half-edge of its loop, -1 when it has none
   std::vector<HullPlane> planes;   // per face
   std::vector<HalfEdge> edges;
+  std::vector<HullEdge> edgePairs;  // the twin pairs with both faces, in half-edge order
 
   int32_t VertexCount() const { return static_cast<int32_t>(vertices.size()); }
   int32_t FaceCount() const { return static_cast<int32_t>(faceEdges.size()); }
@@ -57,6 +71,8 @@ struct ConvexHull {
   static bool BuildFromMesh(ConvexHull& hull, const gmath::vec3& scale,
                             const std::vector<gmath::vec3>& meshVertices,
                             const std::vector<int32_t>& meshIndices);
+  // Rebuilds edgePairs from the half-edges and vertices; Build calls it.
+  static void CollectEdgePairs(ConvexHull& hull);
   // Face planes by Newell's method; a degenerate face gets a zero normal.
   static void ComputePlanes(ConvexHull& hull, const HullFaceList& faceList);
   // The vertex farthest along direction (the first in index order on ties); the origin for a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace Framework {
 namespace {
@@ -91,18 +92,31 @@ void LowestVertexDots(const vec3* normals, size_t faceCount, const ConvexHull& h
   }
 }
 
-}  // namespace
+// B's pose in A's frame from A's in B's: the rotation is the transpose (each element the same
+// products in the same order), the position is worked out as RelativeTransform does.
+PhysicsTransform InverseRelativeTransform(const PhysicsTransform& aInB, const PhysicsTransform& transformA,
+                                          const PhysicsTransform& transformB) {
+  PhysicsTransform relative;
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) relative.rotation.m[3 * c + r] = aInB.rotation.m[3 * r + c];
+  const float* a = transformA.rotation.m;
+  const vec3 d = transformB.position - transformA.position;
+  for (int r = 0; r < 3; ++r) relative.position[r] = a[3 * r] * d.x + a[3 * r + 1] * d.y + a[3 * r + 2] * d.z;
+  return relative;
+}
 
-FaceQuery QueryFaceDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
-                              const PhysicsTransform& transformB, const ConvexHull& hullB) {
-  const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
+FaceQuery FaceQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA, const ConvexHull& hullB) {
   const size_t faceCount = hullA.planes.size();
   constexpr size_t kInlineFaces = 32;
-  vec3 inlineNormals[kInlineFaces];
+  // Left unconstructed: only the first faceCount are written and read.
+  union InlineNormals {
+    InlineNormals() {}
+    vec3 items[kInlineFaces];
+  } inlineNormals;
   float inlineLowest[kInlineFaces];
   thread_local std::vector<vec3> manyNormals;
   thread_local std::vector<float> manyLowest;
-  vec3* normals = inlineNormals;
+  vec3* normals = inlineNormals.items;
   float* lowest = inlineLowest;
   if (faceCount > kInlineFaces) {
     manyNormals.resize(faceCount);
@@ -125,6 +139,13 @@ FaceQuery QueryFaceDirections(const PhysicsTransform& transformA, const ConvexHu
     }
   }
   return best;
+}
+
+}  // namespace
+
+FaceQuery QueryFaceDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
+                              const PhysicsTransform& transformB, const ConvexHull& hullB) {
+  return FaceQueryInFrame(RelativeTransform(transformA, transformB), hullA, hullB);
 }
 
 bool IsMinkowskiFace(const vec3& edgeA, const vec3& normalA1, const vec3& normalA2, const vec3& edgeB,
@@ -150,15 +171,8 @@ inline float SeparationAlong(const vec3& pointA, const vec3& edgeA, float length
   return gmath::Dot(axis, pointB - pointA);
 }
 
-// An edge pair (index, index + 1) of a hull with both faces, in the frame of the query.
-struct QueryEdge {
-  vec3 point;      // origin of the half-edge index
-  vec3 direction;  // to the origin of index + 1
-  float lengthSquared = 0.0f;
-  int32_t index = 0;
-  int32_t face1 = 0;  // face of index
-  int32_t face2 = 0;  // face of index + 1
-};
+// An edge pair of a hull with both faces, in the frame of the query (B's).
+using QueryEdge = HullEdge;
 
 // Per edge, one bit per face of the other hull: whether the edge's dot product with that face
 // normal is strictly positive, or strictly negative (zero and NaN set neither).
@@ -176,7 +190,7 @@ constexpr size_t kMaxSignMaskEdges = 64;
 struct EdgeQueryScratch {
   std::vector<vec3> verticesA;  // in B's frame
   std::vector<QueryEdge> edgesA;
-  std::vector<QueryEdge> edgesB;
+  const std::vector<QueryEdge>* edgesB = nullptr;  // hull B's own, read in place
   std::vector<vec3> normalsA;
   std::vector<vec3> normalsB;
   std::vector<float> edgeAOnNormalB;  // [edge of A * face count of B + face of B]
@@ -184,24 +198,16 @@ struct EdgeQueryScratch {
   std::vector<EdgeSigns> signsA;      // edges of A against B's normals
 };
 
-// The hull's edges with both faces, between the given vertices (the hull's own, or moved).
-void CollectEdges(const ConvexHull& hull, const vec3* vertices, std::vector<QueryEdge>& edges) {
-  const int32_t halfEdgeCount = hull.HalfEdgeCount();
-  edges.resize(size_t(halfEdgeCount / 2));
-  size_t count = 0;
-  for (int32_t i = 0; i + 1 < halfEdgeCount; i += 2) {
-    const HalfEdge& first = hull.edges[i];
-    const HalfEdge& second = hull.edges[i + 1];
-    if (first.face < 0 || second.face < 0) continue;
-    QueryEdge& edge = edges[count++];
-    edge.point = vertices[first.origin];
-    edge.direction = vertices[second.origin] - edge.point;
+// Hull A's edges between its vertices moved into B's frame.
+void MoveEdges(const std::vector<HullEdge>& local, const vec3* vertices, std::vector<QueryEdge>& moved) {
+  moved.resize(local.size());
+  for (size_t e = 0; e < local.size(); ++e) {
+    QueryEdge& edge = moved[e];
+    edge = local[e];
+    edge.point = vertices[edge.origin];
+    edge.direction = vertices[edge.end] - edge.point;
     edge.lengthSquared = gmath::LengthSquared(edge.direction);
-    edge.index = i;
-    edge.face1 = first.face;
-    edge.face2 = second.face;
   }
-  edges.resize(count);
 }
 
 void DotEdgesWithNormals(const std::vector<QueryEdge>& edges, const std::vector<vec3>& normals,
@@ -251,12 +257,13 @@ void SignEdgesAgainstNormals(const std::vector<QueryEdge>& edges, const std::vec
 // normal is strictly positive, or strictly negative. Four edges at a time, summed as Dot sums.
 void MaskEdgesAgainstNormals(const std::vector<QueryEdge>& edges, const std::vector<vec3>& normals,
                              uint64_t* positive, uint64_t* negative) {
-  alignas(16) float ex[kMaxSignMaskEdges] = {}, ey[kMaxSignMaskEdges] = {}, ez[kMaxSignMaskEdges] = {};
+  alignas(16) float ex[kMaxSignMaskEdges], ey[kMaxSignMaskEdges], ez[kMaxSignMaskEdges];
   for (size_t e = 0; e < edges.size(); ++e) {
     ex[e] = edges[e].direction.x;
     ey[e] = edges[e].direction.y;
     ez[e] = edges[e].direction.z;
   }
+  for (size_t e = edges.size(); e % 4 != 0; ++e) ex[e] = ey[e] = ez[e] = 0.0f;
   const __m128 zero = _mm_setzero_ps();
   for (size_t g = 0; g < normals.size(); ++g) {
     const __m128 nx = _mm_set1_ps(normals[g].x);
@@ -291,13 +298,13 @@ EdgeQuery BestEdgePairByProducts(EdgeQueryScratch& scratch, const vec3& centreA)
   const size_t faceCountA = scratch.normalsA.size();
   const size_t faceCountB = scratch.normalsB.size();
   DotEdgesWithNormals(scratch.edgesA, scratch.normalsB, scratch.edgeAOnNormalB);
-  DotEdgesWithNormals(scratch.edgesB, scratch.normalsA, scratch.edgeBOnNormalA);
+  DotEdgesWithNormals(*scratch.edgesB, scratch.normalsA, scratch.edgeBOnNormalA);
   EdgeQuery best;
   for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
     const QueryEdge& edgeA = scratch.edgesA[ia];
     const float* aOnNormalsB = scratch.edgeAOnNormalB.data() + ia * faceCountB;
-    for (size_t ib = 0; ib < scratch.edgesB.size(); ++ib) {
-      const QueryEdge& edgeB = scratch.edgesB[ib];
+    for (size_t ib = 0; ib < scratch.edgesB->size(); ++ib) {
+      const QueryEdge& edgeB = (*scratch.edgesB)[ib];
       const float b1OnA = aOnNormalsB[edgeB.face1];
       const float b2OnA = aOnNormalsB[edgeB.face2];
       if (!(b1OnA * b2OnA < 0.0f)) continue;
@@ -323,12 +330,27 @@ EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
   uint64_t secondFaceIs[kMaxSignMaskFaces] = {};
   uint64_t positiveOnA[kMaxSignMaskFaces];
   uint64_t negativeOnA[kMaxSignMaskFaces];
-  for (size_t ib = 0; ib < scratch.edgesB.size(); ++ib) {
+  for (size_t ib = 0; ib < scratch.edgesB->size(); ++ib) {
     const uint64_t bit = uint64_t(1) << ib;
-    firstFaceIs[scratch.edgesB[ib].face1] |= bit;
-    secondFaceIs[scratch.edgesB[ib].face2] |= bit;
+    firstFaceIs[(*scratch.edgesB)[ib].face1] |= bit;
+    secondFaceIs[(*scratch.edgesB)[ib].face2] |= bit;
   }
-  MaskEdgesAgainstNormals(scratch.edgesB, scratch.normalsA, positiveOnA, negativeOnA);
+  MaskEdgesAgainstNormals(*scratch.edgesB, scratch.normalsA, positiveOnA, negativeOnA);
+  // The same masks united over every subset of each group of four faces, so an edge of A picks
+  // the union for its sign bits with one look-up per group instead of one step per face.
+  constexpr size_t kFacesPerGroup = 4;
+  constexpr size_t kSubsets = size_t(1) << kFacesPerGroup;
+  uint64_t firstBySubset[kMaxSignMaskFaces / kFacesPerGroup][kSubsets];
+  uint64_t secondBySubset[kMaxSignMaskFaces / kFacesPerGroup][kSubsets];
+  const size_t groupCount = (faceCountB + kFacesPerGroup - 1) / kFacesPerGroup;
+  for (size_t group = 0; group < groupCount; ++group) {
+    firstBySubset[group][0] = secondBySubset[group][0] = 0;
+    for (size_t subset = 1; subset < kSubsets; ++subset) {
+      const size_t face = group * kFacesPerGroup + size_t(__builtin_ctz(unsigned(subset)));
+      firstBySubset[group][subset] = firstBySubset[group][subset & (subset - 1)] | firstFaceIs[face];
+      secondBySubset[group][subset] = secondBySubset[group][subset & (subset - 1)] | secondFaceIs[face];
+    }
+  }
 
   EdgeQuery best;
   for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
@@ -336,13 +358,14 @@ EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
     const EdgeSigns signsA = scratch.signsA[ia];
     // B's edges whose first (second) face normal has a positive (negative) dot with edge A.
     uint64_t positive1 = 0, negative1 = 0, positive2 = 0, negative2 = 0;
-    for (size_t f = 0; f < faceCountB; ++f) {
-      const uint64_t isPositive = uint64_t(0) - uint64_t((signsA.positive >> f) & 1u);
-      const uint64_t isNegative = uint64_t(0) - uint64_t((signsA.negative >> f) & 1u);
-      positive1 |= firstFaceIs[f] & isPositive;
-      negative1 |= firstFaceIs[f] & isNegative;
-      positive2 |= secondFaceIs[f] & isPositive;
-      negative2 |= secondFaceIs[f] & isNegative;
+    for (size_t group = 0; group < groupCount; ++group) {
+      const size_t shift = group * kFacesPerGroup;
+      const size_t positive = (signsA.positive >> shift) & (kSubsets - 1);
+      const size_t negative = (signsA.negative >> shift) & (kSubsets - 1);
+      positive1 |= firstBySubset[group][positive];
+      negative1 |= firstBySubset[group][negative];
+      positive2 |= secondBySubset[group][positive];
+      negative2 |= secondBySubset[group][negative];
     }
     const size_t faceA1 = size_t(edgeA.face1);
     const size_t faceA2 = size_t(edgeA.face2);
@@ -352,7 +375,7 @@ EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
         (positiveOnA[faceA1] & negativeOnA[faceA2]) | (negativeOnA[faceA1] & positiveOnA[faceA2]);
     const uint64_t sameSide = (positiveOnA[faceA2] & negative1) | (negativeOnA[faceA2] & positive1);
     for (uint64_t passes = bSpansA & aSpansB & sameSide; passes != 0; passes &= passes - 1)
-      KeepBetter(best, edgeA, scratch.edgesB[size_t(__builtin_ctzll(passes))], centreA);
+      KeepBetter(best, edgeA, (*scratch.edgesB)[size_t(__builtin_ctzll(passes))], centreA);
   }
   return best;
 }
@@ -365,24 +388,31 @@ float EdgeSeparation(const vec3& pointA, const vec3& edgeA, const vec3& pointB, 
                          centreA);
 }
 
-EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
-                              const PhysicsTransform& transformB, const ConvexHull& hullB) {
-  const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
+namespace {
+
+EdgeQuery EdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA, const ConvexHull& hullB) {
   const vec3 centreA = aInB.position;
   thread_local EdgeQueryScratch scratch;
   scratch.verticesA.resize(hullA.vertices.size());
   for (size_t v = 0; v < hullA.vertices.size(); ++v) scratch.verticesA[v] = TransformPoint(aInB, hullA.vertices[v]);
-  CollectEdges(hullA, scratch.verticesA.data(), scratch.edgesA);
-  CollectEdges(hullB, hullB.vertices.data(), scratch.edgesB);
+  MoveEdges(hullA.edgePairs, scratch.verticesA.data(), scratch.edgesA);
+  scratch.edgesB = &hullB.edgePairs;
   const size_t faceCountA = hullA.planes.size();
   const size_t faceCountB = hullB.planes.size();
   scratch.normalsA.resize(faceCountA);
   for (size_t f = 0; f < faceCountA; ++f) scratch.normalsA[f] = aInB.rotation * hullA.planes[f].normal;
   scratch.normalsB.resize(faceCountB);
   for (size_t f = 0; f < faceCountB; ++f) scratch.normalsB[f] = hullB.planes[f].normal;
-  if (faceCountA <= kMaxSignMaskFaces && faceCountB <= kMaxSignMaskFaces && scratch.edgesB.size() <= kMaxSignMaskEdges)
+  if (faceCountA <= kMaxSignMaskFaces && faceCountB <= kMaxSignMaskFaces && scratch.edgesB->size() <= kMaxSignMaskEdges)
     return BestEdgePairBySigns(scratch, centreA);
   return BestEdgePairByProducts(scratch, centreA);
+}
+
+}  // namespace
+
+EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
+                              const PhysicsTransform& transformB, const ConvexHull& hullB) {
+  return EdgeQueryInFrame(RelativeTransform(transformA, transformB), hullA, hullB);
 }
 
 void LineClosestPoints(const vec3& p1, const vec3& p2, const vec3& q1, const vec3& q2, vec3& onFirst,
@@ -422,8 +452,39 @@ void CreateEdgeContact(Manifold& manifold, const PhysicsTransform& transformA, c
   AddPoint(manifold, 0.5f * (onA + onB), separation, key);
 }
 
-void BuildClipPlanes(const PhysicsTransform& transform, const ConvexHull& hull, int32_t face,
-                     const vec3& worldNormal, std::vector<ClipPlane>& planes) {
+namespace {
+
+// A list of fixed capacity whose items are not constructed until pushed, so a face clip on the
+// stack costs nothing to set up. A push past the capacity is dropped and marks the list full.
+template <typename T, size_t Capacity>
+class InlineList {
+ public:
+  InlineList() {}
+  void clear() { mCount = 0; }
+  void push_back(const T& item) {
+    if (mCount < Capacity)
+      new (&mItems[mCount++]) T(item);
+    else
+      mOverflowed = true;
+  }
+  bool empty() const { return mCount == 0; }
+  size_t size() const { return mCount; }
+  bool Overflowed() const { return mOverflowed; }
+  const T& back() const { return mItems[mCount - 1]; }
+  const T* begin() const { return mItems; }
+  const T* end() const { return mItems + mCount; }
+
+ private:
+  union {
+    T mItems[Capacity];
+  };
+  size_t mCount = 0;
+  bool mOverflowed = false;
+};
+
+template <typename Planes>
+void BuildClipPlanesInto(const PhysicsTransform& transform, const ConvexHull& hull, int32_t face,
+                         const vec3& worldNormal, Planes& planes) {
   planes.clear();
   ForEachLoopEdge(hull, face, [&](int32_t edge) {
     const vec3 a = TransformPoint(transform, hull.vertices[hull.edges[edge].origin]);
@@ -433,8 +494,9 @@ void BuildClipPlanes(const PhysicsTransform& transform, const ConvexHull& hull, 
   });
 }
 
-void BuildIncidentPolygon(const PhysicsTransform& transform, const ConvexHull& hull, const vec3& referenceNormal,
-                          std::vector<ClipVertex>& polygon) {
+template <typename Polygon>
+void BuildIncidentPolygonInto(const PhysicsTransform& transform, const ConvexHull& hull,
+                              const vec3& referenceNormal, Polygon& polygon) {
   polygon.clear();
   int32_t incidentFace = -1;
   float smallestDot = 0.0f;
@@ -454,7 +516,8 @@ void BuildIncidentPolygon(const PhysicsTransform& transform, const ConvexHull& h
   });
 }
 
-void ClipPolygon(const std::vector<ClipVertex>& input, const ClipPlane& plane, std::vector<ClipVertex>& output) {
+template <typename Polygon>
+void ClipPolygonInto(const Polygon& input, const ClipPlane& plane, Polygon& output) {
   output.clear();
   if (input.empty()) return;
   const ClipVertex* previous = &input.back();
@@ -478,6 +541,45 @@ void ClipPolygon(const std::vector<ClipVertex>& input, const ClipPlane& plane, s
   }
 }
 
+// Clips the incident polygon by every side plane and adds the points below the reference face.
+template <typename Planes, typename Polygon>
+void ClipAndAddPoints(Manifold& manifold, const Planes& sidePlanes, Polygon& polygon, Polygon& clipped,
+                      const vec3& normal, float offset, bool flipped) {
+  Polygon* input = &polygon;
+  Polygon* output = &clipped;
+  for (const ClipPlane& sidePlane : sidePlanes) {
+    ClipPolygonInto(*input, sidePlane, *output);
+    if (output->empty()) return;
+    std::swap(input, output);
+  }
+  for (const ClipVertex& vertex : *input) {
+    const float separation = gmath::Dot(normal, vertex.position) - offset;
+    if (separation > 0.0f) continue;
+    AddPoint(manifold, vertex.position - separation * normal, separation, flipped ? FlipKey(vertex.key) : vertex.key);
+  }
+}
+
+// Faces of up to this many vertices clip on the stack; a clip against a plane adds at most one
+// vertex to a convex polygon, so the incident face's count plus the reference face's bounds it.
+constexpr size_t kInlineClipPlanes = 16;
+constexpr size_t kInlineClipVertices = 32;
+
+}  // namespace
+
+void BuildClipPlanes(const PhysicsTransform& transform, const ConvexHull& hull, int32_t face,
+                     const vec3& worldNormal, std::vector<ClipPlane>& planes) {
+  BuildClipPlanesInto(transform, hull, face, worldNormal, planes);
+}
+
+void BuildIncidentPolygon(const PhysicsTransform& transform, const ConvexHull& hull, const vec3& referenceNormal,
+                          std::vector<ClipVertex>& polygon) {
+  BuildIncidentPolygonInto(transform, hull, referenceNormal, polygon);
+}
+
+void ClipPolygon(const std::vector<ClipVertex>& input, const ClipPlane& plane, std::vector<ClipVertex>& output) {
+  ClipPolygonInto(input, plane, output);
+}
+
 void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTransform,
                        const ConvexHull& referenceHull, int32_t referenceFace,
                        const PhysicsTransform& incidentTransform, const ConvexHull& incidentHull, bool flipped) {
@@ -486,24 +588,27 @@ void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTran
   const float offset = plane.offset + gmath::Dot(normal, referenceTransform.position);
   manifold.normal = flipped ? Negate(normal) : normal;
 
-  // Scratch lists keep their capacity from call to call, so steady contact does not allocate.
+  InlineList<ClipPlane, kInlineClipPlanes> inlinePlanes;
+  BuildClipPlanesInto(referenceTransform, referenceHull, referenceFace, normal, inlinePlanes);
+  if (!inlinePlanes.Overflowed()) {
+    if (inlinePlanes.empty()) return;
+    InlineList<ClipVertex, kInlineClipVertices> polygon;
+    BuildIncidentPolygonInto(incidentTransform, incidentHull, normal, polygon);
+    if (!polygon.Overflowed() && polygon.size() + inlinePlanes.size() <= kInlineClipVertices) {
+      InlineList<ClipVertex, kInlineClipVertices> clipped;
+      ClipAndAddPoints(manifold, inlinePlanes, polygon, clipped, normal, offset, flipped);
+      return;
+    }
+  }
+
+  // Large faces: scratch lists that keep their capacity from call to call.
   thread_local std::vector<ClipPlane> sidePlanes;
   thread_local std::vector<ClipVertex> polygon;
   thread_local std::vector<ClipVertex> clipped;
-  BuildClipPlanes(referenceTransform, referenceHull, referenceFace, normal, sidePlanes);
+  BuildClipPlanesInto(referenceTransform, referenceHull, referenceFace, normal, sidePlanes);
   if (sidePlanes.empty()) return;
-  BuildIncidentPolygon(incidentTransform, incidentHull, normal, polygon);
-  for (const ClipPlane& sidePlane : sidePlanes) {
-    ClipPolygon(polygon, sidePlane, clipped);
-    if (clipped.empty()) return;
-    std::swap(polygon, clipped);
-  }
-
-  for (const ClipVertex& vertex : polygon) {
-    const float separation = gmath::Dot(normal, vertex.position) - offset;
-    if (separation > 0.0f) continue;
-    AddPoint(manifold, vertex.position - separation * normal, separation, flipped ? FlipKey(vertex.key) : vertex.key);
-  }
+  BuildIncidentPolygonInto(incidentTransform, incidentHull, normal, polygon);
+  ClipAndAddPoints(manifold, sidePlanes, polygon, clipped, normal, offset, flipped);
 }
 
 void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
@@ -511,11 +616,12 @@ void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, co
   manifold.pointCount = 0;
   if (hullA.IsEmpty() || hullB.IsEmpty()) return;
 
-  const FaceQuery faceA = QueryFaceDirections(transformA, hullA, transformB, hullB);
+  const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
+  const FaceQuery faceA = FaceQueryInFrame(aInB, hullA, hullB);
   if (faceA.index < 0 || faceA.separation > 0.0f) return;
-  const FaceQuery faceB = QueryFaceDirections(transformB, hullB, transformA, hullA);
+  const FaceQuery faceB = FaceQueryInFrame(InverseRelativeTransform(aInB, transformA, transformB), hullB, hullA);
   if (faceB.index < 0 || faceB.separation > 0.0f) return;
-  const EdgeQuery edge = QueryEdgeDirections(transformA, hullA, transformB, hullB);
+  const EdgeQuery edge = EdgeQueryInFrame(aInB, hullA, hullB);
   if (edge.separation > 0.0f) return;
 
   const float bestFaceSeparation = std::max(faceA.separation, faceB.separation);

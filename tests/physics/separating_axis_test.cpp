@@ -349,6 +349,52 @@ TEST(SeparatingAxis, ManifoldKeepsTheFirstEightPoints) {
   }
 }
 
+// Faces with many vertices take a different clipping path from a box's; both must give the
+// same contact: many side planes (the prism's top as reference) and a long incident polygon
+// (the prism's bottom on a floor).
+TEST(SeparatingAxis, ManySidedFacesClipLikeBoxFaces) {
+  const ConvexHull unitBox = Box(vec3(0.25f, 0.25f, 0.25f));
+  const ConvexHull floor = Box(kUnit);
+  for (int sides : {6, 20, 40}) {
+    const std::string name = std::to_string(sides) + " sides";
+    ConvexHull prism;
+    ASSERT_TRUE(ConvexHull::Build(prism, RegularPrism(sides, 0.9f, 0.25f))) << name;
+
+    // A small box sinking 0.01 into the prism's top and hanging over its rim: the points are cut
+    // to the rim by the prism's side planes.
+    const vec3 boxPosition(0.75f, 0.49f, 0.0f);
+    Manifold onTop;
+    CollidePolyhedra(onTop, Pose({0, 0, 0}), prism, Pose(boxPosition), unitBox);
+    ASSERT_GE(onTop.pointCount, 4u) << name;
+    ExpectNear(onTop.normal, kY, name);
+    bool reachesTheRim = false;
+    for (uint32_t i = 0; i < onTop.pointCount; ++i) {
+      const vec3& p = onTop.points[i].position;
+      EXPECT_NEAR(onTop.separations[i], -0.01f, kTolerance) << name << " point " << i;
+      EXPECT_NEAR(p.y, 0.25f, kTolerance) << name << " point " << i;  // on the reference face
+      EXPECT_LE(std::fabs(p.x - boxPosition.x), 0.25f + kTolerance) << name << " point " << i;
+      EXPECT_LE(std::fabs(p.z - boxPosition.z), 0.25f + kTolerance) << name << " point " << i;
+      float outermost = -1.0f;
+      for (int side = 2; side < prism.FaceCount(); ++side)
+        outermost = std::max(outermost, gmath::Dot(prism.planes[side].normal, p) - prism.planes[side].offset);
+      EXPECT_LE(outermost, kTolerance) << name << " point " << i;
+      reachesTheRim = reachesTheRim || outermost > -kTolerance;
+    }
+    EXPECT_TRUE(reachesTheRim) << name;
+
+    // The prism sinking 0.01 into the floor: its first bottom vertices, up to the manifold's limit.
+    const vec3 prismPosition(0.05f, 1.24f, 0.0f);
+    Manifold onFloor;
+    CollidePolyhedra(onFloor, Pose({0, 0, 0}), floor, Pose(prismPosition), prism);
+    ASSERT_EQ(onFloor.pointCount, uint32_t(std::min(sides, Framework::kMaxManifoldPoints))) << name;
+    for (uint32_t i = 0; i < onFloor.pointCount; ++i) {
+      const vec3 expected = prism.vertices[i] + prismPosition + vec3(0, 0.01f, 0);
+      ExpectNear(onFloor.points[i].position, expected, name + " point " + std::to_string(i));
+      EXPECT_NEAR(onFloor.separations[i], -0.01f, kTolerance) << name;
+    }
+  }
+}
+
 TEST(SeparatingAxis, EmptyHullsMakeNoContact) {
   const ConvexHull box = Box(kUnit);
   ConvexHull noFaces;
