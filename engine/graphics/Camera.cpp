@@ -181,6 +181,14 @@ void Camera::SetTarget(const gmath::vec3& point) {
   }
 }
 
+void Camera::UseGameLens() {
+  aspectWidth = 16.0f;
+  aspectHeight = 9.0f;
+  nearPlane = 0.1f;
+  farPlane = 5000.0f;
+  distance = 10.0f;
+}
+
 void Camera::SetMode(int newMode) {
   if (newMode == mode) return;
   const int oldMode = mode;

@@ -51,6 +51,8 @@ struct Camera {
   void Reset();
   void SetTarget(const gmath::vec3& point);
   void SetMode(int newMode);
+  // The lens every game camera starts with: 16:9, near 0.1, far 5000, at distance 10.
+  void UseGameLens();
 
   // Arms a shake of duration * frequency swings, each at a random angle drawn from
   // nextRandom (values 0..32767); ignored while a shake runs.

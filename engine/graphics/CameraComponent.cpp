@@ -29,9 +29,6 @@ using gmath::vec3;
 constexpr float kHalfPi = 1.5707963f;
 constexpr float kAspectWidth = 16.0f;
 constexpr float kAspectHeight = 9.0f;
-constexpr float kNearPlane = 0.1f;
-constexpr float kFarPlane = 5000.0f;
-constexpr float kDistance = 10.0f;
 constexpr float kArrowLength = 1.0f;
 constexpr const char* kWindowTitle = "Camera #No.";
 
@@ -96,11 +93,7 @@ Camera& CameraComponent::GetCamera() {
 
 void CameraComponent::SetLens(Camera& camera) {
   camera.SetMode(kCameraFixed);
-  camera.aspectWidth = kAspectWidth;
-  camera.aspectHeight = kAspectHeight;
-  camera.nearPlane = kNearPlane;
-  camera.farPlane = kFarPlane;
-  camera.distance = kDistance;
+  camera.UseGameLens();
 }
 
 void CameraComponent::PlaceAtOwner(Camera& camera) {

@@ -120,11 +120,7 @@ void GraphicsSystem::SetUpEditorCamera() {
   EnsureRenderTarget(0);
   camera->position = kStartEye + camera->shakeOffset;
   camera->SetMode(kCameraFreeFly);
-  camera->aspectWidth = 16.0f;
-  camera->aspectHeight = 9.0f;
-  camera->nearPlane = 0.1f;
-  camera->farPlane = 5000.0f;
-  camera->distance = 10.0f;
+  camera->UseGameLens();
 }
 
 namespace {
