@@ -81,6 +81,10 @@ void EditorConsole::AddLog(const char* format, ...) {
   LogLine(std::string(kLogPrefix) + text);
 }
 
+void EditorConsole::AddConsoleLine(std::string_view line) {
+  AddLog("%.*s", int(line.size()), line.data());
+}
+
 void EditorConsole::ClearLog() {
   mItems.clear();
   mScrollToBottom = true;

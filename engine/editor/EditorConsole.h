@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Console.h"
+
 namespace Framework {
 
 inline constexpr int kConsoleInputSize = 256;
@@ -15,7 +17,7 @@ ImVec4 ConsoleLineColour(const char* line, const ImVec4& textColour);
 
 // The developer's message window of the editor. Every line added is also written to the
 // session log. Three typed commands (HELP, HISTORY, CLEAR) with history and Tab completion.
-class EditorConsole {
+class EditorConsole : public ConsoleSink {
  public:
   EditorConsole();
   ~EditorConsole();
@@ -23,6 +25,7 @@ class EditorConsole {
   EditorConsole& operator=(const EditorConsole&) = delete;
 
   void AddLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void AddConsoleLine(std::string_view line) override;
   void ClearLog();
   // Draws the "ORXConsole" window sized from the editor's window; needs a current ImGui frame.
   void Draw(float windowWidth, float windowHeight);

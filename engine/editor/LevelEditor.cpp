@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
 #include "core/Profiler.h"
@@ -50,6 +51,7 @@ LevelEditor::LevelEditor() {
   PlaytestReturnFlag = false;
   mUndoStack.SetConsole(&mConsole);
   SetActiveUndoStack(&mUndoStack);
+  SetConsoleSink(&mConsole);
   ImGuiContext* previous = ImGui::GetCurrentContext();
   mImGui = ImGui::CreateContext();
   ImGui::SetCurrentContext(previous ? previous : mImGui);
@@ -57,6 +59,7 @@ LevelEditor::LevelEditor() {
 
 LevelEditor::~LevelEditor() {
   if (ActiveUndoStack() == &mUndoStack) SetActiveUndoStack(nullptr);
+  if (GetConsoleSink() == &mConsole) SetConsoleSink(nullptr);
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(mImGui);
   mRenderer.Shutdown();
