@@ -2,3 +2,4 @@
 // Every behaviour of the module; the script generator adds a line for each new one.
 #include "AllScripts/Bobber.h"
 #include "AllScripts/Spinner.h"
+#include "AllScripts/Walker.h"

@@ -3,4 +3,5 @@
 set(SCRIPT_SOURCES
   AllScripts/Bobber.cpp
   AllScripts/Spinner.cpp
+  AllScripts/Walker.cpp
 )

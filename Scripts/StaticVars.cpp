@@ -32,6 +32,7 @@ struct ScriptEntry {
 constexpr ScriptEntry kScripts[] = {
     {"Bobber", &Create<Bobber>},
     {"Spinner", &Create<Spinner>},
+    {"Walker", &Create<Walker>},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ai/AISystem.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -36,6 +37,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<Capsule>(kCapsule);
   registry.Register<CameraComponent>(kCameraComponent);
   registry.Register<PolyhedronTwo>(kPolyhedronTwo);
+  RegisterAIComponentTypes(registry);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -46,6 +48,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kGameLogicSystem) engine.AddSystem(std::make_unique<GameLogicSystem>());
     else if (index == kGraphicsSystem) engine.AddSystem(std::make_unique<GraphicsSystem>());
     else if (index == kPhysicsSystem) engine.AddSystem(std::make_unique<PhysicsSystem>());
+    else if (index == kAISystem) engine.AddSystem(std::make_unique<AISystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);

@@ -1,0 +1,43 @@
+#include "AllScripts/Walker.h"
+
+#include "ai/Agent.h"
+#include "objects/ComponentType.h"
+#include "objects/Composition.h"
+#include "objects/Serializer.h"
+
+Walker::Walker() {
+  Reflect("speed", speed);
+  Reflect("stopDistance", stopDistance);
+  Reflect("destinationX", destinationX);
+  Reflect("destinationY", destinationY);
+  Reflect("destinationZ", destinationZ);
+}
+
+// The agent's walking values are plain fields; path finding is switched on through its
+// interface slot.
+void Walker::Start() {
+  if (!owner) return;
+  auto* agent = static_cast<Framework::Agent*>(owner->GetComponent(Framework::kAgent));
+  if (!agent) return;
+  agent->Speed = speed;
+  agent->StopDistance = stopDistance;
+  agent->Destination = gmath::vec3(destinationX, destinationY, destinationZ);
+  static_cast<Framework::IAgent*>(agent)->SetPathFind(true);
+}
+
+void Walker::Serialize(Framework::Serializer& serializer) {
+  serializer.BeginElement("Walker");
+  serializer.WriteFloat("Speed", speed);
+  serializer.WriteFloat("StopDistance", stopDistance);
+  serializer.WriteVec3("Destination", destinationX, destinationY, destinationZ);
+  serializer.EndElement();
+}
+
+// The cursor stands on this behaviour's element and is left there.
+void Walker::Deserialize(Framework::Serializer& serializer) {
+  serializer.EnterFirstChild();
+  if (!serializer.AtEnd()) serializer.ReadFloat(speed);
+  if (!serializer.AtEnd()) serializer.ReadFloat(stopDistance);
+  if (!serializer.AtEnd()) serializer.ReadVec3(destinationX, destinationY, destinationZ);
+  serializer.PopCursor();
+}
