@@ -22,6 +22,7 @@
 #include "physics/PolyhedronTwo.h"
 #include "scripting/GameLogicSystem.h"
 #include "scripting/ObjectScriptManager.h"
+#include "video/VideoSystem.h"
 #include "platform/GamePad.h"
 #include "platform/MainWindow.h"
 
@@ -49,6 +50,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kGraphicsSystem) engine.AddSystem(std::make_unique<GraphicsSystem>());
     else if (index == kPhysicsSystem) engine.AddSystem(std::make_unique<PhysicsSystem>());
     else if (index == kAISystem) engine.AddSystem(std::make_unique<AISystem>());
+    else if (index == kVideoSystem) engine.AddSystem(std::make_unique<VideoSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);
@@ -56,6 +58,16 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     }
     else engine.AddSystem(std::make_unique<PlaceholderSystem>(index, kSystemNames[index]));
   }
+  ConnectVideo(engine);
+}
+
+// Game logic and physics wait while a video is loaded.
+void ConnectVideo(CoreEngine& engine) {
+  VideoSystem* video = engine.GetSystem<VideoSystem>(kVideoSystem);
+  if (!video) return;
+  auto videoActive = [video] { return video->Active() != 0; };
+  if (auto* logic = engine.GetSystem<GameLogicSystem>(kGameLogicSystem)) logic->mVideoActive = videoActive;
+  if (auto* physics = engine.GetSystem<PhysicsSystem>(kPhysicsSystem)) physics->mVideoActive = videoActive;
 }
 
 GameSession::GameSession() = default;

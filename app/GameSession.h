@@ -46,5 +46,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry);
 
 // Appends the twelve systems in their fixed order; window and gamepad may be null (tests).
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad);
+// Lets the systems that wait for a playing video ask the video system.
+void ConnectVideo(CoreEngine& engine);
 
 }  // namespace Framework

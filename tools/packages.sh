@@ -61,7 +61,7 @@ orx_make_content() {
     return 0
   fi
   local textures=$resources/Textures
-  mkdir -p "$textures" "$resources/Models" "$resources/Skybox"
+  mkdir -p "$textures" "$resources/Models" "$resources/Skybox" "$resources/Video"
   orx_make_asset "$tool" "$textures/White.dds" dds solid 255 255 255 255 8 8 "$textures/White.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/White.tga" tga solid 255 255 255 255 8 8 "$textures/White.tga" raw 32 &&
     orx_make_asset "$tool" "$textures/clothDiffuse.dds" dds checker 170 60 50 130 40 35 128 128 16 "$textures/clothDiffuse.dds" dxt1 &&
@@ -73,6 +73,7 @@ orx_make_content() {
     orx_make_asset "$tool" "$textures/metalMetallic.dds" dds solid 230 230 230 255 64 64 "$textures/metalMetallic.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/metalRoughness.dds" dds checker 110 110 110 70 70 70 64 64 4 "$textures/metalRoughness.dds" dxt1 &&
     orx_make_asset "$tool" "$resources/Models/sphere.modl" mesh sphere "$resources/Models/sphere.modl" &&
-    orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 ||
+    orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 &&
+    orx_make_asset "$tool" "$resources/Video/PlaneLoading.mp4" video 320 180 30 4 30 60 160 230 120 40 "$resources/Video/PlaneLoading.mp4" ||
     { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }

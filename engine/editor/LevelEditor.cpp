@@ -19,6 +19,7 @@
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 #include "platform/MessageCodes.h"
+#include "video/VideoSystem.h"
 
 namespace Framework {
 
@@ -26,6 +27,8 @@ namespace {
 
 // F4 jumps to the first level.
 constexpr int32_t kFunctionKeyLevelState = 1;
+// F1 plays this video.
+constexpr const char* kLoadingVideoName = "PlaneLoading";
 
 // The registered component type names in byte order.
 std::vector<std::string> RegisteredTypeNames(const ComponentRegistry& registry) {
@@ -158,7 +161,10 @@ void LevelEditor::Update(float dt) {
 void LevelEditor::HandleFunctionKeys() {
   if (KeyTriggered(kKeyF2)) mHidden = !mHidden;
   if (mHidden || !gCoreEngine) return;
-  // F1 plays the loading video and F3 pauses a playing one, once there is a video system.
+  if (VideoSystem* video = gCoreEngine->GetSystem<VideoSystem>(kVideoSystem)) {
+    if (KeyTriggered(kKeyF1)) video->Play(kLoadingVideoName);
+    if (KeyTriggered(kKeyF3)) video->SetPaused(true);
+  }
   if (KeyTriggered(kKeyF11)) {
     if (WindowSystem* window = gCoreEngine->GetSystem<WindowSystem>(kWindowSystem)) window->ToggleFullScreen();
   }

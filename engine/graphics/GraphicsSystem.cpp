@@ -106,6 +106,7 @@ void GraphicsSystem::Initialize() {
   if (mHasGL) {
     CreateGlobalResources();
     mDebugRenderer.Initialize();
+    mVideoQuad.Initialize();
   }
   mDebugRenderer.mView = StartView();
   mDebugRenderer.mProjection = StartProjection();
@@ -252,6 +253,7 @@ void GraphicsSystem::ReleaseGlobalResources() {
   mRenderTargets.clear();
   ReleaseShadowMap(mShadowMap);
   mDebugRenderer.Release();
+  mVideoQuad.Release();
   mModels.Release();
   mTextures.Release();
   mSkyboxes.Release();
@@ -350,6 +352,7 @@ void GraphicsSystem::Update(float) {
     ClearTargets();
     RenderCameraViews();
     if (IsEditorState()) RenderEditorOverlay();
+    if (mVideoFlag) RenderVideo();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, mWindowWidth, mWindowHeight);
   }
@@ -466,6 +469,15 @@ void GraphicsSystem::RenderEditorOverlay() {
   glViewport(0, 0, target->mWidth, target->mHeight);
   mDebugRenderer.Render(gDebugDraw);
   ResolveRenderTarget(*target);
+}
+
+// The quad lands in whatever the last resolve left bound: camera 0's picture in the editor,
+// otherwise the picture of the camera rendered last.
+void GraphicsSystem::RenderVideo() { mVideoQuad.Draw(); }
+
+void GraphicsSystem::ShowVideoFrame(int width, int height, const uint8_t* pixels) {
+  mVideoFlag = true;
+  if (mHasGL && !mReleased) mVideoQuad.UploadFrame(width, height, pixels);
 }
 
 void GraphicsSystem::ToggleDebugLinesOnHotkey() {

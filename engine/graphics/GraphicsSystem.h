@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "graphics/ShadowMap.h"
 #include "graphics/SkyboxLibrary.h"
 #include "graphics/TextureLibrary.h"
+#include "graphics/VideoQuad.h"
 #include "math/gmath.h"
 
 namespace Framework {
@@ -77,6 +79,10 @@ class GraphicsSystem final : public System {
                  const gmath::vec3& emissive);
   int QueuedDebugModelCount() const { return mDebugModelCount; }
 
+  // A video frame for the next frame: width x height BGR pixels, rows packed. Sets the video
+  // flag, so that frame shows the picture at gamma 1 without the canvas and the screen texts.
+  void ShowVideoFrame(int width, int height, const uint8_t* pixels);
+
   // Window size in pixels.
   void Resize(int width, int height);
   int WindowWidth() const { return mWindowWidth; }
@@ -108,6 +114,7 @@ class GraphicsSystem final : public System {
   float mGammaFactor = 1.0f;
   bool mDebugLines = false;
   bool mVideoFlag = false;  // set by the video system when it hands a frame over; one frame long
+  VideoQuad mVideoQuad;
   gmath::vec3 mShadowFocus;
   LightMatrices mLightMatrices;  // this frame's light view, projection and light-space matrix
 
@@ -124,6 +131,7 @@ class GraphicsSystem final : public System {
   void RenderCameraPass(int cameraId);
   void RenderSkybox(const Camera& camera);
   void RenderEditorOverlay();
+  void RenderVideo();
   void ToggleDebugLinesOnHotkey();
   void EndFrame();
   void DrawMesh(const Model& model);

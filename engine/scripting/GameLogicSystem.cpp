@@ -166,6 +166,7 @@ void GameLogicSystem::Update(float dt) {
   if (state != kStateEditor || mStarted)
     ForEachManager([dt](ObjectScriptManager& manager) { manager.AlwaysUpdateBehaviours(dt); }, true);
   if (gCoreEngine && gCoreEngine->mPaused) return;
+  if (mVideoActive && mVideoActive()) return;
 
   InputSystem* input = gCoreEngine ? gCoreEngine->GetSystem<InputSystem>(kInputSystem) : nullptr;
   if (input && input->mInput.IsTriggered('7') && input->mInput.IsHeld(Platform::VK_CONTROL)) {

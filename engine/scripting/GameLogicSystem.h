@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ class GameLogicSystem final : public System {
   SavedData mSavedData;
   // How long the watched build must stay unchanged before it is taken (it may still be written).
   double mReloadSettleSeconds = 0.5;
+  // Whether a video is loaded (the video system sets it); the update passes wait while it is.
+  std::function<bool()> mVideoActive;
 
  private:
   bool LoadModule(ScriptModule& module);
