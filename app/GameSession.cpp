@@ -11,6 +11,8 @@
 #include "graphics/GraphicsSystem.h"
 #include "graphics/LightSource.h"
 #include "graphics/MeshRenderer.h"
+#include "graphics/ParticleComponent.h"
+#include "graphics/ParticleSystem.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/LevelFile.h"
 #include "objects/WorldSettings.h"
@@ -36,6 +38,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<Capsule>(kCapsule);
   registry.Register<CameraComponent>(kCameraComponent);
   registry.Register<PolyhedronTwo>(kPolyhedronTwo);
+  registry.Register<ParticleComponent>(kParticleComponent);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -46,6 +49,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kGameLogicSystem) engine.AddSystem(std::make_unique<GameLogicSystem>());
     else if (index == kGraphicsSystem) engine.AddSystem(std::make_unique<GraphicsSystem>());
     else if (index == kPhysicsSystem) engine.AddSystem(std::make_unique<PhysicsSystem>());
+    else if (index == kParticleSystem) engine.AddSystem(std::make_unique<ParticleSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);

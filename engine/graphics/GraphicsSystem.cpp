@@ -106,6 +106,7 @@ void GraphicsSystem::Initialize() {
   if (mHasGL) {
     CreateGlobalResources();
     mDebugRenderer.Initialize();
+    mParticleRenderer.Initialize();
   }
   mDebugRenderer.mView = StartView();
   mDebugRenderer.mProjection = StartProjection();
@@ -252,6 +253,7 @@ void GraphicsSystem::ReleaseGlobalResources() {
   mRenderTargets.clear();
   ReleaseShadowMap(mShadowMap);
   mDebugRenderer.Release();
+  mParticleRenderer.Release();
   mModels.Release();
   mTextures.Release();
   mSkyboxes.Release();
@@ -434,7 +436,7 @@ void GraphicsSystem::RenderCameraPass(int cameraId) {
   gDebugDraw.AddBox(kCanvasBoxMin, kCanvasBoxMax, DebugDraw::PackColor(255, 0, 255, 255));
   // Sprites are drawn here once they exist.
   RenderTransparent();
-  // Particles are drawn here once they exist.
+  mParticleRenderer.Draw(camera->view, camera->projection, mTextures);
   RenderDebugModels();
   if (mDebugLines && !IsEditorState()) mDebugRenderer.Render(gDebugDraw);
   ResolveRenderTarget(target);
