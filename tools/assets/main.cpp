@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Glow.h"
 #include "MipChain.h"
 #include "ObjImport.h"
 #include "Patterns.h"
@@ -34,6 +35,7 @@ const char* const kUsage =
     "  orx-assets tga solid R G B A W H OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets tga image IN.png OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets skybox NAME FOLDER R G B\n"
+    "  orx-assets glow R G B SIZE OUT.dds\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -267,6 +269,7 @@ int main(int argc, char** argv) {
   if (command == "dds") return DdsCommand(args);
   if (command == "tga") return TgaCommand(args);
   if (command == "skybox") return SkyboxCommand(args);
+  if (command == "glow") return Assets::GlowCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;
