@@ -20,14 +20,13 @@
 
 #include <GL/glew.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "GameSession.h"
 #include "core/CoreEngine.h"
 #include "core/Random.h"
@@ -38,7 +37,7 @@
 
 namespace {
 
-std::atomic<uint64_t> gAllocationCount{0};
+using bench_support::AllocationCount;
 
 struct Load {
   int emitters = 10;
@@ -140,9 +139,9 @@ void SystemAdvance(benchmark::State& state) {
   DetachedParticleSystem detached;
   Framework::ParticleSystem& system = *detached;
   FillEmitters(system);
-  const uint64_t before = gAllocationCount.load();
+  const uint64_t before = AllocationCount();
   for (auto _ : state) system.Advance(kFrameTime, kCamera);
-  state.counters["allocs_per_frame"] = double(gAllocationCount.load() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
   PerParticle(state, int64_t(gLoad.emitters) * gLoad.particles);
 }
 
@@ -184,9 +183,9 @@ void UploadAndDraw(benchmark::State& state) {
 }
 
 void EngineFrame(benchmark::State& state) {
-  const uint64_t before = gAllocationCount.load();
+  const uint64_t before = AllocationCount();
   for (auto _ : state) gScene->Frame();
-  state.counters["allocs_per_frame"] = double(gAllocationCount.load() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
 }
 
 void Register(const char* name, void (*function)(benchmark::State&)) {
@@ -196,14 +195,6 @@ void Register(const char* name, void (*function)(benchmark::State&)) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 int main(int argc, char** argv) {
   int kept = 1;
