@@ -12,6 +12,8 @@
 #include "graphics/GraphicsSystem.h"
 #include "graphics/LightSource.h"
 #include "graphics/MeshRenderer.h"
+#include "graphics/ParticleComponent.h"
+#include "graphics/ParticleSystem.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/LevelFile.h"
 #include "objects/WorldSettings.h"
@@ -39,6 +41,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<CameraComponent>(kCameraComponent);
   registry.Register<PolyhedronTwo>(kPolyhedronTwo);
   RegisterAIComponentTypes(registry);
+  registry.Register<ParticleComponent>(kParticleComponent);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -51,6 +54,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kPhysicsSystem) engine.AddSystem(std::make_unique<PhysicsSystem>());
     else if (index == kAISystem) engine.AddSystem(std::make_unique<AISystem>());
     else if (index == kVideoSystem) engine.AddSystem(std::make_unique<VideoSystem>());
+    else if (index == kParticleSystem) engine.AddSystem(std::make_unique<ParticleSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);

@@ -2,26 +2,13 @@
 // allocations a frame makes (it should make none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "core/CoreEngine.h"
 #include "core/PlaceholderSystem.h"
 #include "core/Profiler.h"
 #include "platform/Clock.h"
 
-namespace {
-std::atomic<uint64_t> gAllocationCount{0};
-}
-
-void* operator new(std::size_t size) {
-  gAllocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+using bench_support::AllocationCount;
 
 static void BM_FrameLoopOverPlaceholders(benchmark::State& state) {
   Platform::ManualClock clock(10'000'000'000);
@@ -33,13 +20,13 @@ static void BM_FrameLoopOverPlaceholders(benchmark::State& state) {
   engine.mHooks.beforeFrame = [&clock](uint64_t) { clock.Advance(16'000'000); };
   engine.Step();  // enters the first state
 
-  const uint64_t allocationsBefore = gAllocationCount.load();
+  const uint64_t allocationsBefore = AllocationCount();
   uint64_t frames = 0;
   for (auto _ : state) {
     engine.Step();
     ++frames;
   }
-  const uint64_t allocations = gAllocationCount.load() - allocationsBefore;
+  const uint64_t allocations = AllocationCount() - allocationsBefore;
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
   engine.DestroySystems();
   Framework::gCoreEngine = nullptr;

@@ -72,6 +72,7 @@ orx_make_content() {
     orx_make_asset "$tool" "$textures/metalAlbedo.dds" dds solid 180 185 195 255 64 64 "$textures/metalAlbedo.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/metalMetallic.dds" dds solid 230 230 230 255 64 64 "$textures/metalMetallic.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/metalRoughness.dds" dds checker 110 110 110 70 70 70 64 64 4 "$textures/metalRoughness.dds" dxt1 &&
+    orx_make_asset "$tool" "$textures/spark.dds" glow 255 190 90 64 "$textures/spark.dds" &&
     orx_make_asset "$tool" "$resources/Models/sphere.modl" mesh sphere "$resources/Models/sphere.modl" &&
     orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 &&
     orx_make_asset "$tool" "$resources/Video/PlaneLoading.mp4" video 320 180 30 4 30 60 160 230 120 40 "$resources/Video/PlaneLoading.mp4" ||

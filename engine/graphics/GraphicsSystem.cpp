@@ -107,6 +107,7 @@ void GraphicsSystem::Initialize() {
     CreateGlobalResources();
     mDebugRenderer.Initialize();
     mVideoQuad.Initialize();
+    mParticleRenderer.Initialize();
   }
   mDebugRenderer.mView = StartView();
   mDebugRenderer.mProjection = StartProjection();
@@ -254,6 +255,7 @@ void GraphicsSystem::ReleaseGlobalResources() {
   ReleaseShadowMap(mShadowMap);
   mDebugRenderer.Release();
   mVideoQuad.Release();
+  mParticleRenderer.Release();
   mModels.Release();
   mTextures.Release();
   mSkyboxes.Release();
@@ -437,7 +439,7 @@ void GraphicsSystem::RenderCameraPass(int cameraId) {
   gDebugDraw.AddBox(kCanvasBoxMin, kCanvasBoxMax, DebugDraw::PackColor(255, 0, 255, 255));
   // Sprites are drawn here once they exist.
   RenderTransparent();
-  // Particles are drawn here once they exist.
+  mParticleRenderer.Draw(camera->view, camera->projection, mTextures);
   RenderDebugModels();
   if (mDebugLines && !IsEditorState()) mDebugRenderer.Render(gDebugDraw);
   ResolveRenderTarget(target);

@@ -12,6 +12,7 @@
 #include "graphics/LightTable.h"
 #include "graphics/MeshRendererPass.h"
 #include "graphics/ModelLibrary.h"
+#include "graphics/ParticleRenderer.h"
 #include "graphics/RenderTarget.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
@@ -103,6 +104,7 @@ class GraphicsSystem final : public System {
 
   ShaderPrograms mPrograms;
   DebugDrawRenderer mDebugRenderer;
+  ParticleRenderer mParticleRenderer;
   CameraManager mCameraManager;
   SceneLights mLights;
   ModelLibrary mModels;

@@ -192,6 +192,70 @@ TEST_F(HarnessRun, HandWrittenCameraLevelShowsTheCubeOverTheCentre) {
   stbi_image_free(pixels);
 }
 
+// A hand-written level with one red emitter in front of a camera: the first frame shows
+// nothing at the emitter, a later one shows its particles there, and the saved level writes the
+// emitter's elements back in their order.
+TEST_F(HarnessRun, HandWrittenEmitterShowsItsParticlesAndSavesItsElementsInOrder) {
+  const char* const elements[] = {
+      "duration", "maxduration", "startlifetime", "looping", "running", "startdelay", "delay",
+      "speedoverlifetime", "startspeed", "endspeed", "sizeoverlifetime", "startsize", "endsize",
+      "coloroverlifetime", "startcolor", "startalpha", "endcolor", "endalpha", "maxparticles", "usedparticles",
+      "freeparticle", "emissionrate", "angle", "radius", "shape", "texture"};
+  const char* const values[] = {"5", "5", "5", "true", "false", "0", "1", "false", "0", "0", "false", "20", "20",
+                                "false", "", "1", "", "1", "500", "0", "0", "20", "10", "0.2", "0", "White"};
+  std::string emitter = "<ParticleComponent><Active Value=\"true\"/>";
+  for (size_t i = 0; i < std::size(elements); ++i) {
+    const std::string name = elements[i];
+    emitter += name == "startcolor" ? "<startcolor X=\"1\" Y=\"0\" Z=\"0\"/>"
+               : name == "endcolor" ? "<endcolor X=\"1\" Y=\"0\" Z=\"0\"/>"
+                                    : "<" + name + " Value=\"" + values[i] + "\"/>";
+  }
+  emitter += "</ParticleComponent>";
+  const std::string identity = R"(<Rotation M00="1" M01="0" M02="0" M10="0" M11="1" M12="0" M20="0" M21="0" M22="1"/>)";
+  auto object = [&](const char* name, const char* guid, const char* z, const std::string& component) {
+    return std::string("<GameObject GameObjectName=\"") + name + "\" ComponentCount=\"2\"><ObjectTag Value=\"0\"/>" +
+           "<GUID Value=\"" + guid + "\"/><Active Value=\"true\"/><Parent Value=\"0\"/><Children/><Transform>" +
+           "<Active Value=\"true\"/><Translation X=\"0\" Y=\"0\" Z=\"" + z + "\"/><Scale X=\"1\" Y=\"1\" Z=\"1\"/>" +
+           identity + "</Transform>" + component + "</GameObject>";
+  };
+  OrxTest::WriteWholeFile(mScratch / "game/Resources/LevelData/SplashScreen.xml",
+                          "<Level><Settings><Gamma Value=\"1.5\"/><SkyBox Value=\"\"/></Settings>"
+                          "<GameObjects GameObjectsCount=\"2\">" +
+                              object("Camera", "0000-0000-0000-0D01", "-10", "<CameraComponent/>") +
+                              object("Emitter", "0000-0000-0000-0D02", "0", emitter) + "</GameObjects></Level>");
+  fs::remove_all(mScratch / "game/Resources/Skybox");
+  fs::create_directories(mScratch / "game/Resources/Skybox");
+
+  const std::string first = mScratch / "first.png", later = mScratch / "later.png";
+  RunResult run = Harness("--frames 30 --shot 1:" + first + " --shot 20:" + later + " --save-level Out");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto centre = [](const std::string& path) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    EXPECT_NE(pixels, nullptr) << path;
+    if (!pixels) return std::array<int, 3>{};
+    const unsigned char* p = pixels + (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 3;
+    const std::array<int, 3> rgb{p[0], p[1], p[2]};
+    stbi_image_free(pixels);
+    return rgb;
+  };
+  const auto before = centre(first), after = centre(later);
+  EXPECT_EQ(before[0], before[1]) << "the grey background";
+  EXPECT_GT(after[0], 200) << after[0] << "," << after[1] << "," << after[2];
+  EXPECT_LT(after[1], 40);
+
+  const std::string saved = OrxTest::ReadWholeFile(mScratch / "game/Resources/LevelData/Out.xml");
+  size_t at = saved.find("<ParticleComponent>");
+  ASSERT_NE(at, std::string::npos) << saved;
+  for (const char* name : elements) {
+    const size_t found = saved.find(std::string("<") + name + " ", at);
+    ASSERT_NE(found, std::string::npos) << name;
+    at = found;
+  }
+  EXPECT_NE(saved.find("<texture Value=\"White\"/>"), std::string::npos);
+  EXPECT_NE(saved.find("<maxparticles Value=\"500\"/>"), std::string::npos);
+}
+
 TEST_F(HarnessRun, SampleSceneSpinsItsCrateThroughTheScriptModule) {
   if (!fs::exists(mScratch / "Scripts/x64/Release/Scripts2.so")) GTEST_SKIP() << "the sample script module is not built";
   RunResult run = Harness("--frames 60 --save-level Out");

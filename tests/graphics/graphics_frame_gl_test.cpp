@@ -10,9 +10,11 @@
 
 #include "GameSession.h"
 #include "core/Logger.h"
+#include "core/Random.h"
 #include "editor/LevelEditor.h"
 #include "graphics/GraphicsSystem.h"
 #include "graphics/MeshRenderer.h"
+#include "graphics/ParticleComponent.h"
 #include "graphics/TextureFile.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
@@ -235,6 +237,49 @@ TEST_F(GraphicsFrame, CullingAndTransparencyDecideWhichPassDrawsACube) {
     renderer->mActive = false;
   }
   glDeleteQueries(1, &query);
+}
+
+// The particle system updates after the renderer, so an emitter's quads reach the window a
+// frame after it spawns them, and leave it a frame after it is stopped.
+TEST_F(GraphicsFrame, AnEmitterDrawsItsParticlesAndStoppingItClearsThem) {
+  StartEngine();
+  ASSERT_TRUE(gGraphics->mParticleRenderer.IsReady());
+  Framework::SeedRandom(5);
+  const Framework::ObjectId id = Framework::gFactory->CreateObject();
+  auto* component =
+      static_cast<Framework::ParticleComponent*>(Framework::gFactory->AddComponent(id, "ParticleComponent"));
+  ASSERT_NE(component, nullptr);
+  Framework::Emitter& emitter = *component->GetEmitter();
+  emitter.settings.startColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  emitter.settings.startSize = 20.0f;  // two units across
+  emitter.settings.radius = 0.1f;
+  emitter.settings.startSpeed = 0.0f;
+  emitter.settings.emissionRate = 30;
+  auto pixelAtEmitter = [&] {
+    Pixel pixel;
+    RunFrame([&] {
+      const std::array<int, 2> point = ScreenPointOf(vec3());
+      pixel = ReadWindowPixel(point[0], point[1]);
+    });
+    return pixel;
+  };
+
+  const Pixel before = pixelAtEmitter();
+  EXPECT_NEAR(before.r, before.g, 2);  // the grey background
+  Pixel drawn;
+  for (int frame = 0; frame < 4; ++frame) drawn = pixelAtEmitter();
+  EXPECT_GT(gGraphics->mParticleRenderer.LastDrawCalls(), 0);
+  EXPECT_GT(drawn.r, 200);
+  EXPECT_LT(drawn.g, 40);
+  EXPECT_LT(drawn.b, 40);
+
+  component->Stop();
+  pixelAtEmitter();  // the particle system empties the emitter at the end of this frame
+  const Pixel after = pixelAtEmitter();
+  EXPECT_EQ(gGraphics->mParticleRenderer.LastDrawCalls(), 0);
+  EXPECT_NEAR(after.r, before.r, 2);
+  EXPECT_NEAR(after.g, before.g, 2);
+  EXPECT_NEAR(after.b, before.b, 2);
 }
 
 TEST_F(GraphicsFrame, ResizeGivesEveryTargetTheNewSize) {

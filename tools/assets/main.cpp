@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Glow.h"
 #include "MipChain.h"
 #include "ObjImport.h"
 #include "Patterns.h"
@@ -36,6 +37,7 @@ const char* const kUsage =
     "  orx-assets tga image IN.png OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets skybox NAME FOLDER R G B\n"
     "  orx-assets video W H FPS SECONDS R G B R2 G2 B2 OUT.mp4\n"
+    "  orx-assets glow R G B SIZE OUT.dds\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -270,6 +272,7 @@ int main(int argc, char** argv) {
   if (command == "tga") return TgaCommand(args);
   if (command == "skybox") return SkyboxCommand(args);
   if (command == "video") return VideoCommand(args);
+  if (command == "glow") return Assets::GlowCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;
