@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include "core/Logger.h"
+#include "objects/XmlNames.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
@@ -162,7 +164,16 @@ void Serializer::EndElement() {
   }
 }
 
-void Serializer::SetAttribute(const char* name, const std::string& value) { SetAttribute(name, value.c_str()); }
+void Serializer::SetAttribute(const char* name, const std::string& value) {
+  if (IsXmlText(value)) {
+    SetAttribute(name, value.c_str());
+    return;
+  }
+  // A raw control character would leave the file unreadable to other XML tools.
+  const std::string safe = XmlSafeText(value);
+  LogLinef("Text \"%s\" holds characters XML cannot hold; it is written with '?' in their place.", safe.c_str());
+  SetAttribute(name, safe.c_str());
+}
 
 void Serializer::SetAttribute(const char* name, const char* value) {
   XMLElement* target = AttributeTarget(mStack, mRoot);
