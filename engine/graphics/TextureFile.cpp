@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileContents.h"
 #include "platform/Paths.h"
 
 namespace Framework {
@@ -85,10 +84,10 @@ uint64_t ChainByteSize(TextureFormat format, int width, int height, int levelCou
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(Platform::NormalizeSeparators(path), std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  std::string contents;
+  if (!Platform::ReadFileContents(Platform::NormalizeSeparators(path), contents)) return false;
+  bytes.assign(contents.begin(), contents.end());
+  return true;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {

@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "objects/XmlNames.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileContents.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -12,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace Framework {
 
@@ -49,18 +48,12 @@ bool ParseId(const char* text, uint64_t& value) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents, int& errorNumber) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    errorNumber = errno == ENOENT ? tinyxml2::XML_ERROR_FILE_NOT_FOUND
-                                  : tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
-    return false;
-  }
-  contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    errorNumber = tinyxml2::XML_ERROR_FILE_READ_ERROR;
-    return false;
-  }
-  return true;
+  errno = 0;
+  if (Platform::ReadFileContents(path, contents)) return true;
+  if (errno == ENOENT) errorNumber = tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+  else if (errno == EISDIR || errno == EIO) errorNumber = tinyxml2::XML_ERROR_FILE_READ_ERROR;
+  else errorNumber = tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
+  return false;
 }
 
 // Attributes go to the element being written, or to the root once every element is closed.

@@ -342,6 +342,16 @@ TEST(TextureFile, BrokenTgaFilesAreRefusedWithTheirMessage) {
   EXPECT_EQ(error, Framework::kTgaFileNotFound);
 }
 
+TEST(TextureFile, AFolderInPlaceOfATextureIsRefusedLikeAMissingFile) {
+  OrxTest::ScratchFolder folder;
+  TextureData texture;
+  std::string error;
+  EXPECT_FALSE(Framework::ReadTGAFile(folder.Path(), texture, error));
+  EXPECT_EQ(error, Framework::kTgaFileNotFound);
+  EXPECT_FALSE(Framework::ReadDDSFile(folder.Path(), texture, error));
+  EXPECT_NE(error.find("Cannot open"), std::string::npos) << error;
+}
+
 TEST(TextureFile, EveryCutOfAGoodTgaFileIsRefused) {
   for (bool rle : {false, true}) {
     const Bytes file = Framework::FormatTGA(PatternImage(9, 20, TextureFormat::RGBA8), rle);
