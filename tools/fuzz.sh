@@ -72,7 +72,7 @@ failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 
 for log in "$out"/fuzz-*.log; do
-  echo "$(basename "$log" .log): $(grep -Eo '#[0-9]+ +DONE.*' "$log" | tail -1 || true)"
+  echo "$(basename "$log" .log): $(grep -Eo 'Done [0-9]+ runs.*' "$log" | tail -1 || true)"
 done
 if [ "$failed" -ne 0 ] || [ -n "$(ls -A "$out/crashes")" ]; then
   echo "Crashes (logs in $out/fuzz-<name>.log):"

@@ -16,6 +16,8 @@ namespace OrxFuzz {
 
 namespace {
 
+constexpr uint32_t kFuzzPoolCapacity = 64;
+
 struct ScratchFolder {
   ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orx-fuzz-XXXXXX").string();
@@ -52,13 +54,24 @@ std::string ReadFile(const std::string& path) {
 
 Framework::GameObjectFactory& ClearedFactory() {
   static std::unique_ptr<Framework::GameObjectFactory> factory = [] {
-    auto made = std::make_unique<Framework::GameObjectFactory>();
+    // A small pool keeps each run short and lets inputs reach the full-pool paths.
+    auto made = std::make_unique<Framework::GameObjectFactory>(kFuzzPoolCapacity);
     Framework::RegisterEngineComponentTypes(made->mRegistry);
     return made;
   }();
   Framework::gFactory = factory.get();
   factory->LevelClear();
   return *factory;
+}
+
+void CheckSaveIsStable(const uint8_t* data, size_t size, const LoadAndSave& loadAndSave) {
+  static const std::string input = ScratchPath("input");
+  static const std::string first = ScratchPath("first");
+  static const std::string second = ScratchPath("second");
+  WriteFile(input, data, size);
+  const std::string saved = loadAndSave(input, first);
+  if (saved.empty()) return;
+  Check(loadAndSave(first, second) == saved, "save, load, save gave other bytes");
 }
 
 void Check(bool holds, const char* what) {

@@ -45,12 +45,6 @@ std::string LoadAndSave(const std::string& source, const std::string& target) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string input = OrxFuzz::ScratchPath("input.xml");
-  static const std::string first = OrxFuzz::ScratchPath("first.xml");
-  static const std::string second = OrxFuzz::ScratchPath("second.xml");
-  OrxFuzz::WriteFile(input, data, size);
-  const std::string saved = LoadAndSave(input, first);
-  if (saved.empty()) return 0;
-  OrxFuzz::Check(LoadAndSave(first, second) == saved, "save, load, save gave other bytes");
+  OrxFuzz::CheckSaveIsStable(data, size, LoadAndSave);
   return 0;
 }

@@ -4,16 +4,18 @@
 
 using namespace Framework;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string input = OrxFuzz::ScratchPath("input.txt");
-  static const std::string first = OrxFuzz::ScratchPath("first.txt");
-  static const std::string second = OrxFuzz::ScratchPath("second.txt");
-  OrxFuzz::WriteFile(input, data, size);
+namespace {
+
+std::string LoadAndSave(const std::string& source, const std::string& target) {
   SavedData values;
-  if (!values.Load(input)) return 0;
-  OrxFuzz::Check(values.Save(first), "the values could not be saved");
-  SavedData again;
-  OrxFuzz::Check(again.Load(first) && again.Save(second), "saved values did not load and save again");
-  OrxFuzz::Check(OrxFuzz::ReadFile(first) == OrxFuzz::ReadFile(second), "save, load, save gave other bytes");
+  if (!values.Load(source)) return {};
+  OrxFuzz::Check(values.Save(target), "the values could not be saved");
+  return OrxFuzz::ReadFile(target);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  OrxFuzz::CheckSaveIsStable(data, size, LoadAndSave);
   return 0;
 }

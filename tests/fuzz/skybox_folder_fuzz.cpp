@@ -2,6 +2,7 @@
 // "NAME/" a folder, "PATH|BYTES" a file holding the bytes (at most two levels deep). Every
 // group listed must be a folder of six files, and its faces are then read.
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -43,9 +44,9 @@ void MakeEntries(const fs::path& folder, const std::string& text) {
     const std::string path = line.substr(0, bar);
     if (!IsPlainPath(path)) continue;
     const std::string bytes = bar == std::string::npos ? "" : line.substr(bar + 1);
+    // An entry whose folder is already a file, or whose name is a folder, is not made.
     fs::create_directories((folder / path).parent_path(), ignored);
-    if (fs::is_directory(folder / path)) continue;
-    OrxFuzz::WriteFile((folder / path).string(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::ofstream((folder / path).string(), std::ios::binary | std::ios::trunc) << bytes;
   }
 }
 
