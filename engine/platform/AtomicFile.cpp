@@ -14,8 +14,6 @@
 
 namespace Platform {
 
-const char* const kTemporaryInfix = ".tmp-";
-
 namespace {
 
 std::string SystemError() { return std::strerror(errno); }
@@ -54,22 +52,6 @@ bool IsTemporaryName(const std::string& name) {
   return true;
 }
 
-}  // namespace
-
-void RemoveStaleTemporaryFiles(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const auto now = fs::file_time_type::clock::now();
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    if (!IsTemporaryName(entry->path().filename().string()) || !entry->is_regular_file(error)) continue;
-    const auto written = entry->last_write_time(error);
-    if (!error && now - written > kStaleTemporaryAge) fs::remove(entry->path(), error);
-    error.clear();
-  }
-}
-
-namespace {
-
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
@@ -78,6 +60,18 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code listing;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator entry(folder, listing), end; !listing && entry != end; entry.increment(listing)) {
+    std::error_code error;
+    if (!IsTemporaryName(entry->path().filename().string()) || !entry->is_regular_file(error)) continue;
+    const auto written = entry->last_write_time(error);
+    if (!error && now - written > kStaleTemporaryAge) fs::remove(entry->path(), error);
+  }
+}
 
 // Writes the text to a temporary file beside the target and renames it over the target, so
 // the target is either the old file or the whole new one. The reason on failure goes to `reason`.

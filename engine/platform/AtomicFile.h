@@ -8,7 +8,7 @@ namespace Platform {
 // the next save into the folder removes such files once they are this old (a younger one may be
 // another program's save in progress).
 inline constexpr std::chrono::minutes kStaleTemporaryAge{2};
-extern const char* const kTemporaryInfix;
+inline constexpr const char* kTemporaryInfix = ".tmp-";
 void RemoveStaleTemporaryFiles(const std::string& folder);
 
 // Writes the text to a temporary file beside the target and renames it over the target, so the
