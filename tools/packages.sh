@@ -4,9 +4,10 @@ ORX_PACKAGES="cmake g++ make pkg-config libsdl2-dev libglew-dev libtinyxml2-dev 
 libopenal-dev libsndfile1-dev libstb-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 libgl1-mesa-dri mesa-utils libglm-dev libbullet-dev fonts-noto-cjk fonts-crosextra-carlito"
 
+# orx_install_packages [EXTRA...]: the packages above and any extra ones a tool needs.
 orx_install_packages() {
   local missing=()
-  for package in $ORX_PACKAGES; do
+  for package in $ORX_PACKAGES "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

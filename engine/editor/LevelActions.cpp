@@ -22,8 +22,19 @@ bool CheckLevelName(const std::string& levelName, EditorConsole& console) {
 
 }  // namespace
 
+// A level whose file did not fit whole in the object pool would lose the objects left out if it
+// were saved over that file. The play-test snapshot is the editor's own copy and is always written.
+bool LevelEditor::RefusesToSaveOver(const std::string& levelName) {
+  if (levelName == kPlaytestLevelName || !gFactory) return false;
+  if (!gFactory->mObjects.LoadedPartly(kLevelFolder + levelName + ".xml")) return false;
+  mConsole.AddLog("[ERROR] %s.xml did not load whole (the object pool was full); saving over it would lose the "
+                  "objects left out. Save it under another name.",
+                  levelName.c_str());
+  return true;
+}
+
 bool LevelEditor::SaveLevel(const std::string& levelName) {
-  if (!CheckLevelName(levelName, mConsole)) return false;
+  if (!CheckLevelName(levelName, mConsole) || RefusesToSaveOver(levelName)) return false;
   if (Framework::SaveLevel(levelName)) return true;
   mConsole.AddLog("[ERROR] %s.xml could not be saved; the file on disk is unchanged.", levelName.c_str());
   return false;

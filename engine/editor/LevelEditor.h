@@ -57,6 +57,8 @@ class LevelEditor final : public System {
   // Level files (LevelActions.cpp). SaveLevel writes Resources/LevelData/<name>.xml and prints
   // no "[SAVED]" line itself; a refused name or a failed write gives an "[ERROR]" line.
   bool SaveLevel(const std::string& levelName);
+  // True (with an "[ERROR]" line) when the level's file did not load whole into the open level.
+  bool RefusesToSaveOver(const std::string& levelName);
   // Empties the level: objects and live pools, the physics broad phase, the script module's
   // level state and the queued debug lines. Also empties the selection.
   void ClearLevel();

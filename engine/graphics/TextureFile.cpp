@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileContents.h"
 #include "platform/Paths.h"
 
 namespace Framework {
@@ -18,6 +17,7 @@ constexpr size_t kDdsMagicSize = 4;
 constexpr size_t kDdsHeaderSize = 124;
 constexpr size_t kDdsDataOffset = kDdsMagicSize + kDdsHeaderSize;
 constexpr size_t kTgaHeaderSize = 18;
+constexpr size_t kTgaMaxPacketPixels = 128;
 
 // Header fields, as offsets within the 124-byte header.
 constexpr size_t kDdsHeight = 8, kDdsWidth = 12, kDdsLinearSize = 16, kDdsMipCount = 24;
@@ -72,11 +72,22 @@ int FullChainLength(int width, int height) {
   return length;
 }
 
+// The bytes of the first levelCount levels of a chain that starts at width x height.
+uint64_t ChainByteSize(TextureFormat format, int width, int height, int levelCount) {
+  uint64_t total = 0;
+  for (int level = 0; level < levelCount; ++level) {
+    total += LevelByteSize(format, width, height);
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+  }
+  return total;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(Platform::NormalizeSeparators(path), std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  std::string contents;
+  if (!Platform::ReadFileContents(Platform::NormalizeSeparators(path), contents)) return false;
+  bytes.assign(contents.begin(), contents.end());
+  return true;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
@@ -112,6 +123,14 @@ bool ParseTGAUncompressed(const uint8_t* data, size_t size, int pixelBytes, Text
 // completes the image is read.
 bool ParseTGARunLength(const uint8_t* data, size_t size, int pixelBytes, TextureLevel& level, std::string& error) {
   const size_t pixelCount = size_t(level.width) * size_t(level.height);
+  // A packet of 1 + pixelBytes bytes gives at most 128 pixels: refuse before allocating an image
+  // that the data cannot fill.
+  const size_t mostPixels = size / (1 + size_t(pixelBytes)) * kTgaMaxPacketPixels;
+  if (pixelCount > mostPixels) {
+    error = "Truncated TGA file: " + std::to_string(size) + " bytes of run-length data cannot hold " +
+            std::to_string(pixelCount) + " pixels";
+    return false;
+  }
   level.bytes.resize(pixelCount * size_t(pixelBytes));
   size_t position = 0;
   size_t done = 0;
@@ -252,10 +271,14 @@ bool ParseDDS(const uint8_t* bytes, size_t size, TextureData& texture, std::stri
   }
   if (!CheckDimensions("DDS", width, height, error)) return false;
 
-  const uint64_t declaredData = mipCount > 1 ? linearSize * 2 : linearSize;
+  const int levelCount = std::min<int64_t>(std::max<uint32_t>(mipCount, 1), FullChainLength(int(width), int(height)));
+  // Twice the linear size holds a mip chain of all but the smallest textures, whose 4x4 blocks
+  // leave the small levels larger than the halving suggests; the chain's own size covers those.
+  const uint64_t declaredData =
+      mipCount > 1 ? std::max<uint64_t>(linearSize * 2, ChainByteSize(format, int(width), int(height), levelCount))
+                   : linearSize;
   const size_t dataSize = size_t(std::min<uint64_t>(declaredData, size - kDdsDataOffset));
   const uint8_t* data = bytes + kDdsDataOffset;
-  const int levelCount = std::min<int64_t>(std::max<uint32_t>(mipCount, 1), FullChainLength(int(width), int(height)));
 
   texture.width = int(width);
   texture.height = int(height);

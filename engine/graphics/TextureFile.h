@@ -42,8 +42,8 @@ int BlockOrPixelBytes(TextureFormat format);
 size_t LevelByteSize(TextureFormat format, int width, int height);
 
 // DDS: the magic "DDS ", a 124-byte header (height at 8, width at 12, linear size at 16,
-// mip-map count at 24, FourCC at 80) and linear size bytes of data, twice that when the count
-// is above 1. A count of 0 means one level. Levels halve down to 1 x 1 and stop at the end of
+// mip-map count at 24, FourCC at 80) and linear size bytes of data; when the count is above 1,
+// twice that or the declared chain's size, whichever is more. A count of 0 means one level. Levels halve down to 1 x 1 and stop at the end of
 // the full chain or at the first level the data cannot hold; a file whose data cannot hold
 // level 0, a zero or oversized width or height, or a FourCC other than DXT1/DXT3/DXT5 is
 // refused.
@@ -63,7 +63,8 @@ inline constexpr const char* kTgaWrongBits = "Invalid File Format. Required: 24 
 // nine zeros, width and height (uint16 at 12 and 14), bits per pixel (byte 16: 24 or 32), then
 // the pixels B G R (A), rows unpadded. The image descriptor is not read and the rows keep
 // their file order. The result is RGB8 or RGBA8. Run-length packets are clipped at the last
-// pixel; a file that ends before the last pixel, or a zero or oversized size, is refused.
+// pixel; a file that ends before the last pixel, or a zero or oversized size, is refused, and
+// run-length data too short to cover the image is refused before the image is allocated.
 bool ParseTGA(const uint8_t* bytes, size_t size, TextureData& texture, std::string& error);
 bool ReadTGAFile(const std::string& path, TextureData& texture, std::string& error);
 // The TGA file of an RGB8 (24-bit) or RGBA8 (32-bit) texture's level 0, uncompressed or

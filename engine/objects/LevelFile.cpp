@@ -76,6 +76,7 @@ void SetCursorShown(bool shown) {
 
 ParsedLevel ParseLevelFile(const std::string& path) {
   ParsedLevel level;
+  level.path = path;
   level.document = std::make_unique<Serializer>();
   Serializer& serializer = *level.document;
   if (!serializer.LoadFile(path)) {
@@ -107,17 +108,30 @@ void ApplyLevel(ParsedLevel& level, ObjectStore& objects) {
   if (level.hasSettings) gWorldSettings = level.settings;
   Serializer& serializer = *level.document;
   if (serializer.CurrentName() != "GameObjects") return;
-  int count = 0;
-  serializer.QueryAttribute("GameObjectsCount", count);
+  int declared = 0;
+  const bool hasCount = serializer.QueryAttribute("GameObjectsCount", declared);
   serializer.EnterFirstChild();
-  int read = 0;
-  for (; read < count && !serializer.AtEnd(); ++read, serializer.NextSibling()) objects.ReadGameObject(serializer);
-  if (read < count)
-    LogLinef("Level: GameObjectsCount says %d objects but the file holds %d; all of them were loaded.", count, read);
-  else if (!serializer.AtEnd())
-    LogLinef("Level: GameObjectsCount says %d objects but the file holds more; only the first %d were loaded.",
-             count, count);
+  int present = 0;
+  for (; !serializer.AtEnd(); ++present, serializer.NextSibling()) {
+    // Once the pool is full the rest is only counted, so it is reported in one line.
+    if (level.objectsDropped == 0 && objects.HasRoom()) objects.ReadGameObject(serializer);
+    else ++level.objectsDropped;
+  }
+  if (!hasCount)
+    LogLinef("Level \"%s\": GameObjectsCount is missing or no number; the %d objects the file holds were read.",
+             level.path.c_str(), present);
+  else if (declared != present)
+    LogLinef("Level \"%s\": GameObjectsCount says %d objects but the file holds %d; the objects present were read.",
+             level.path.c_str(), declared, present);
+  if (level.objectsDropped == 0) {
+    objects.NoteLoadedWhole(level.path);
+  } else {
+    objects.NoteLoadedPartly(level.path);
+    LogLinef("[ERROR] Level \"%s\": the object pool is full; %d of its %d objects were not loaded, and the editor "
+             "will not save over this file.", level.path.c_str(), level.objectsDropped, present);
+  }
   serializer.PopCursor();
+  objects.BreakParentCycles();
   // Every Refresh re-reads state that is final once all objects exist, so one pass at the end
   // leaves the same result as a pass after each object.
   for (Composition* object : objects.Objects())

@@ -25,15 +25,20 @@ struct ParsedLevel {
   ParsedLevel& operator=(ParsedLevel&&) noexcept;
 
   bool ok = false;
+  std::string path;
   std::string error;  // why it could not be read
   bool hasSettings = false;
   WorldSettings settings;
   std::unique_ptr<Serializer> document;
+  // Set by ApplyLevel: objects of the file left out because the object pool was full.
+  int objectsDropped = 0;
 };
 
 ParsedLevel ParseLevelFile(const std::string& path);
-// Applies the settings (when the file had them) and reads every object into the store, then
-// runs each component's Refresh once.
+// Applies the settings (when the file had them) and reads every object the file holds into the
+// store (GameObjectsCount is only checked), breaks parent cycles, then runs each component's
+// Refresh once. Objects past a full pool are counted in objectsDropped and the store notes the
+// file as loaded partly (until it is read whole).
 void ApplyLevel(ParsedLevel& level, ObjectStore& objects);
 
 // Loads the current game state's level (the main loop's level loader).

@@ -158,6 +158,33 @@ std::vector<Composition*> ObjectStore::FindByName(const std::string& name) const
   return found;
 }
 
+int ObjectStore::BreakParentCycles() {
+  // Walks up from each object once; a chain that reaches a root or an object already known to
+  // reach one is sound, and a chain that comes back to an object on the current walk is a cycle.
+  std::set<const Composition*> sound;
+  int broken = 0;
+  for (Composition* start : mObjects) {
+    std::vector<Composition*> walk;
+    std::set<const Composition*> onWalk;
+    for (Composition* object = start; object && !sound.count(object);) {
+      walk.push_back(object);
+      onWalk.insert(object);
+      Composition* parent = Find(object->mParent);
+      if (parent && onWalk.count(parent)) {
+        LogLinef("Object \"%s\": its parent link closes a cycle of parents; it becomes a root.", object->mName.c_str());
+        auto& siblings = parent->mChildren;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), object->mId), siblings.end());
+        object->mParent = 0;
+        ++broken;
+        break;
+      }
+      object = parent;
+    }
+    sound.insert(walk.begin(), walk.end());
+  }
+  return broken;
+}
+
 bool ObjectStore::IsPendingDestroy(ObjectId id) const {
   return std::any_of(mPendingDestroys.begin(), mPendingDestroys.end(),
                      [id](const Composition* object) { return object->mId == id; });

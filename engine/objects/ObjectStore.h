@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ class ObjectStore {
   Composition* ReadGameObject(Serializer& serializer);
   // Writes the "GameObjects" element: every object not queued for destruction, in order.
   void WriteGameObjects(Serializer& serializer) const;
+  // A file's parent links may form a cycle; the object whose link closes one becomes a root
+  // (one log line each). Returns how many links were dropped.
+  int BreakParentCycles();
+
+  // Level files whose objects did not all fit in the pool when they were last read: saving over
+  // one of them would lose the objects left out. The note outlives the level (a play test saves
+  // and reloads the open level) until the file is read whole.
+  void NoteLoadedPartly(const std::string& path) { mPartlyLoadedFiles.insert(path); }
+  void NoteLoadedWhole(const std::string& path) { mPartlyLoadedFiles.erase(path); }
+  bool LoadedPartly(const std::string& path) const { return mPartlyLoadedFiles.count(path) != 0; }
+  bool HasRoom() const { return mObjectPool.LiveCount() < mObjectPool.Capacity(); }
 
   Composition* Find(ObjectId id) const;
   std::vector<Composition*> FindByName(const std::string& name) const;
@@ -57,6 +69,7 @@ class ObjectStore {
   std::vector<Composition*> mPendingDestroys;
   std::map<ObjectId, Composition*> mIdMap;
   std::vector<Composition*> mObjects;
+  std::set<std::string> mPartlyLoadedFiles;
 };
 
 }  // namespace Framework

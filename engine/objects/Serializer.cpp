@@ -2,7 +2,10 @@
 
 #include <tinyxml2.h>
 
+#include "core/Logger.h"
+#include "objects/XmlNames.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileContents.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -10,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace Framework {
 
@@ -47,18 +48,12 @@ bool ParseId(const char* text, uint64_t& value) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents, int& errorNumber) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    errorNumber = errno == ENOENT ? tinyxml2::XML_ERROR_FILE_NOT_FOUND
-                                  : tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
-    return false;
-  }
-  contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    errorNumber = tinyxml2::XML_ERROR_FILE_READ_ERROR;
-    return false;
-  }
-  return true;
+  errno = 0;
+  if (Platform::ReadFileContents(path, contents)) return true;
+  if (errno == ENOENT) errorNumber = tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+  else if (errno == EISDIR || errno == EIO) errorNumber = tinyxml2::XML_ERROR_FILE_READ_ERROR;
+  else errorNumber = tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
+  return false;
 }
 
 // Attributes go to the element being written, or to the root once every element is closed.
@@ -162,7 +157,16 @@ void Serializer::EndElement() {
   }
 }
 
-void Serializer::SetAttribute(const char* name, const std::string& value) { SetAttribute(name, value.c_str()); }
+void Serializer::SetAttribute(const char* name, const std::string& value) {
+  if (IsXmlText(value)) {
+    SetAttribute(name, value.c_str());
+    return;
+  }
+  // A raw control character would leave the file unreadable to other XML tools.
+  const std::string safe = XmlSafeText(value);
+  LogLinef("Text \"%s\" holds characters XML cannot hold; it is written with '?' in their place.", safe.c_str());
+  SetAttribute(name, safe.c_str());
+}
 
 void Serializer::SetAttribute(const char* name, const char* value) {
   XMLElement* target = AttributeTarget(mStack, mRoot);

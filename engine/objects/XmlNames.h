@@ -10,4 +10,10 @@ bool IsXmlName(const std::string& text);
 // attribute next to it, and readers ignore element names).
 std::string XmlElementNameOr(const std::string& text, const char* fallback);
 
+// True when every character of the text may stand in an XML document: no control characters
+// other than tab, line feed and carriage return (and no zero byte).
+bool IsXmlText(const std::string& text);
+// The text with '?' in place of each character XML cannot hold.
+std::string XmlSafeText(const std::string& text);
+
 }  // namespace Framework

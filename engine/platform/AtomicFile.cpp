@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Paths.h"
 
@@ -38,6 +41,17 @@ mode_t ModeForTarget(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// The temporary file of a save is "<target>.tmp-" and six characters from mkstemp.
+bool IsTemporaryName(const std::string& name) {
+  const size_t suffix = name.rfind(kTemporaryInfix);
+  if (suffix == std::string::npos || suffix == 0) return false;
+  const std::string random = name.substr(suffix + std::strlen(kTemporaryInfix));
+  if (random.size() != 6) return false;
+  for (char c : random)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
@@ -47,10 +61,23 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code listing;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator entry(folder, listing), end; !listing && entry != end; entry.increment(listing)) {
+    std::error_code error;
+    if (!IsTemporaryName(entry->path().filename().string()) || !entry->is_regular_file(error)) continue;
+    const auto written = entry->last_write_time(error);
+    if (!error && now - written > kStaleTemporaryAge) fs::remove(entry->path(), error);
+  }
+}
+
 // Writes the text to a temporary file beside the target and renames it over the target, so
 // the target is either the old file or the whole new one. The reason on failure goes to `reason`.
 bool ReplaceFileContents(const std::string& path, const std::string& text, std::string& reason) {
-  std::string tempPath = path + ".tmp-XXXXXX";
+  RemoveStaleTemporaryFiles(Platform::FolderOf(path));
+  std::string tempPath = path + kTemporaryInfix + "XXXXXX";
   const int fd = ::mkstemp(tempPath.data());
   if (fd < 0) {
     reason = SystemError();

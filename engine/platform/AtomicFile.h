@@ -1,7 +1,15 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 namespace Platform {
+
+// A save writes "<target>.tmp-XXXXXX" first. One that a kill interrupted leaves that file behind;
+// the next save into the folder removes such files once they are this old (a younger one may be
+// another program's save in progress).
+inline constexpr std::chrono::minutes kStaleTemporaryAge{2};
+inline constexpr const char* kTemporaryInfix = ".tmp-";
+void RemoveStaleTemporaryFiles(const std::string& folder);
 
 // Writes the text to a temporary file beside the target and renames it over the target, so the
 // target is either the old file or the whole new one; false with the reason when anything failed

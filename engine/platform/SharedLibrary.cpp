@@ -11,9 +11,11 @@ namespace Platform {
 
 namespace {
 
-// The loader maps a shared object's segments without checking that the file holds them, and a
-// truncated file then faults when its code runs. Checks that every segment and the section
-// table lie inside the file; the reason says what is wrong.
+// True when [offset, offset + length) lies inside a file of that size; no sum can wrap.
+bool FitsInFile(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+
+}  // namespace
+
 bool IsCompleteSharedObject(const std::string& path, std::string& reason) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) {
@@ -29,9 +31,11 @@ bool IsCompleteSharedObject(const std::string& path, std::string& reason) {
     reason = path + ": not a 64-bit shared object";
     return false;
   }
-  const uint64_t sectionTableEnd = header.e_shoff + uint64_t(header.e_shnum) * header.e_shentsize;
-  const uint64_t segmentTableEnd = header.e_phoff + uint64_t(header.e_phnum) * header.e_phentsize;
-  if (sectionTableEnd > size || segmentTableEnd > size || header.e_phentsize != sizeof(Elf64_Phdr)) {
+  // Counts and entry sizes are 16-bit, so their products cannot wrap.
+  const uint64_t sectionTableSize = uint64_t(header.e_shnum) * header.e_shentsize;
+  const uint64_t segmentTableSize = uint64_t(header.e_phnum) * header.e_phentsize;
+  if (!FitsInFile(header.e_shoff, sectionTableSize, size) || !FitsInFile(header.e_phoff, segmentTableSize, size) ||
+      header.e_phentsize != sizeof(Elf64_Phdr)) {
     reason = path + ": the file is truncated";
     return false;
   }
@@ -39,14 +43,12 @@ bool IsCompleteSharedObject(const std::string& path, std::string& reason) {
   file.seekg(std::streamoff(header.e_phoff));
   file.read(reinterpret_cast<char*>(segments.data()), std::streamsize(segments.size() * sizeof(Elf64_Phdr)));
   for (const Elf64_Phdr& segment : segments)
-    if (segment.p_type == PT_LOAD && segment.p_offset + segment.p_filesz > size) {
+    if (segment.p_type == PT_LOAD && !FitsInFile(segment.p_offset, segment.p_filesz, size)) {
       reason = path + ": the file is truncated";
       return false;
     }
   return bool(file);
 }
-
-}  // namespace
 
 SharedLibrary::~SharedLibrary() { Close(); }
 

@@ -4,6 +4,11 @@
 // A loaded shared object and its symbols.
 namespace Platform {
 
+// The loader maps a shared object's segments without checking that the file holds them, and a
+// truncated file then faults when its code runs. True when the file is a 64-bit shared object
+// whose segments and section table lie inside it; otherwise false with what is wrong.
+bool IsCompleteSharedObject(const std::string& path, std::string& reason);
+
 class SharedLibrary {
  public:
   SharedLibrary() = default;

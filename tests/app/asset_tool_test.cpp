@@ -98,7 +98,7 @@ TEST(AssetTool, ImagesAreStoredBottomRowFirst) {
   }
 }
 
-TEST(AssetTool, DdsTexturesCarryTheMipChainTheReaderTakes) {
+TEST(AssetTool, DdsTexturesCarryTheirWholeMipChainThroughTheReader) {
   OrxTest::CapturedLog log;
   OrxTest::ScratchFolder scratch;
   const std::vector<uint8_t> png(8 * 8 * 4, 200);
@@ -109,12 +109,13 @@ TEST(AssetTool, DdsTexturesCarryTheMipChainTheReaderTakes) {
     size_t levels;
     int lastWidth;
   };
-  // A chain ends at 1 x 1, or earlier where it would pass the twice-the-first-level data the
-  // reader takes (4 x 4 DXT1: 8 bytes, then 8 for 2 x 2, and no room for 1 x 1).
+  // Every chain ends at 1 x 1, small ones too: 4 x 4 DXT1 is three 8-byte levels, more than
+  // twice the first level.
   const Case cases[] = {
       {"dds checker 200 200 200 90 90 90 128 128 8", 128, 128, 8, 1},
       {"dds crate 176 128 72 104 68 36 64 32", 64, 32, 7, 1},
-      {"dds solid 1 2 3 255 4 4", 4, 4, 2, 2},
+      {"dds solid 1 2 3 255 4 4", 4, 4, 3, 1},
+      {"dds solid 1 2 3 255 2 8", 2, 8, 4, 1},
       {"dds image " + (scratch / "grey.png"), 8, 8, 4, 1},
   };
   for (const Case& c : cases) {

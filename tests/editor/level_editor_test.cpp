@@ -348,5 +348,28 @@ TEST_F(EditorSession, LevelNamesAreCheckedBeforeAnythingIsWritten) {
   }
 }
 
+TEST_F(EditorSession, ALevelThatDidNotLoadWholeIsNotSavedOverItsOwnFile) {
+  std::vector<LevelObject> objects;
+  for (uint32_t i = 0; i < kDefaultPoolCapacity + 2; ++i) objects.push_back({ObjectIdToText(i + 1), "Rock"});
+  WriteLevel("Huge", LevelText(objects));
+  const std::string original = OrxTest::ReadWholeFile(LevelPath("Huge"));
+  ASSERT_TRUE(mEditor->LoadLevelFile("Huge"));
+  EXPECT_EQ(ObjectNames().size(), size_t(kDefaultPoolCapacity));
+
+  const auto refusals = [&] {
+    return std::count_if(Lines().begin(), Lines().end(),
+                         [](const std::string& line) { return line.rfind("[ERROR] Huge.xml did not load whole", 0) == 0; });
+  };
+  EXPECT_FALSE(mEditor->SaveLevel("Huge"));
+  EXPECT_EQ(refusals(), 1) << Lines().back();
+  Press('S', true);
+  EXPECT_EQ(refusals(), 2) << "Ctrl+S is refused the same way";
+  EXPECT_FALSE(HasLine("[SAVED] Huge.xml has been saved."));
+  EXPECT_EQ(OrxTest::ReadWholeFile(LevelPath("Huge")), original);
+
+  EXPECT_TRUE(mEditor->SaveLevel("HugeCopy")) << "another name is fine";
+  EXPECT_TRUE(fs::exists(LevelPath("HugeCopy")));
+}
+
 }  // namespace
 }  // namespace Framework

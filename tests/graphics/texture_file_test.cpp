@@ -160,7 +160,9 @@ TEST(TextureFile, DdsLevelsFollowTheCountAndTheBytesRead) {
       {"count 0 is one level", MakeDDS("DXT5", 4, 4, 16, 0, 16), {4}, {16}},
       {"4 x 4 DXT1 level is 8 bytes", MakeDDS("DXT1", 4, 4, 8, 1, 8), {4}, {8}},
       {"levels halve to 1 x 1, not below", MakeDDS("DXT3", 16, 16, 256, 9, 512), {16, 8, 4, 2, 1}, {256, 64, 16, 16, 16}},
-      {"levels beyond twice the linear size are dropped", MakeDDS("DXT1", 8, 4, 16, 4, 40), {8, 4, 2}, {16, 8, 8}},
+      {"a small texture's whole chain is read past twice the linear size", MakeDDS("DXT1", 8, 4, 16, 4, 40),
+       {8, 4, 2, 1}, {16, 8, 8, 8}},
+      {"data beyond the declared chain is not read", MakeDDS("DXT1", 8, 4, 16, 2, 64), {8, 4}, {16, 8}},
       {"a short file keeps the levels it holds", MakeDDS("DXT1", 8, 8, 32, 4, 39), {8}, {32}},
       {"a huge linear size is bounded by the file", MakeDDS("DXT1", 4, 4, 0xFFFFFFFF, 3, 24), {4, 2, 1}, {8, 8, 8}},
   };
@@ -320,6 +322,9 @@ TEST(TextureFile, BrokenTgaFilesAreRefusedWithTheirMessage) {
       {"runs end early", Concat(MakeTGAHeader(10, 4, 1, 24), {0x81, 1, 2, 3}), "Truncated"},
       {"packet cut in its pixel", Concat(MakeTGAHeader(10, 4, 1, 24), {0x83, 1, 2}), "Truncated"},
       {"raw packet cut", Concat(MakeTGAHeader(10, 4, 1, 24), {0x03, 1, 2, 3, 4, 5, 6}), "Truncated"},
+      // Refused before the 1 GiB image is allocated: the data cannot hold that many pixels.
+      {"huge run-length image in 19 bytes", Concat(MakeTGAHeader(10, 16384, 16384, 32), {0xFF}), "cannot hold"},
+      {"run-length data one packet short", Concat(MakeTGAHeader(10, 129, 1, 24), {0xFF, 1, 2, 3}), "cannot hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,6 +340,16 @@ TEST(TextureFile, BrokenTgaFilesAreRefusedWithTheirMessage) {
   std::string error;
   EXPECT_FALSE(Framework::ReadTGAFile("/nonexistent/folder/a.tga", texture, error));
   EXPECT_EQ(error, Framework::kTgaFileNotFound);
+}
+
+TEST(TextureFile, AFolderInPlaceOfATextureIsRefusedLikeAMissingFile) {
+  OrxTest::ScratchFolder folder;
+  TextureData texture;
+  std::string error;
+  EXPECT_FALSE(Framework::ReadTGAFile(folder.Path(), texture, error));
+  EXPECT_EQ(error, Framework::kTgaFileNotFound);
+  EXPECT_FALSE(Framework::ReadDDSFile(folder.Path(), texture, error));
+  EXPECT_NE(error.find("Cannot open"), std::string::npos) << error;
 }
 
 TEST(TextureFile, EveryCutOfAGoodTgaFileIsRefused) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "objects/Component.h"
@@ -147,7 +148,11 @@ TEST_F(LevelFileTest, BadInputIsLoggedAndTheRestLoads) {
       {Level(kSettings, "<GameObjects GameObjectsCount='3'>" + b + second + "</GameObjects>"),
        {"count larger", "", "GameObjectsCount says 3", 2}},
       {Level(kSettings, "<GameObjects GameObjectsCount='1'>" + b + second + "</GameObjects>"),
-       {"count smaller", "", "only the first 1", 1}},
+       {"count smaller", "", "GameObjectsCount says 1", 2}},
+      {Level(kSettings, "<GameObjects GameObjectsCount='-5'>" + b + second + "</GameObjects>"),
+       {"count negative", "", "GameObjectsCount says -5", 2}},
+      {Level(kSettings, "<GameObjects>" + b + second + "</GameObjects>"),
+       {"count missing", "", "GameObjectsCount is missing", 2}},
       {Level("", "<GameObjects GameObjectsCount='1'>" + b + "</GameObjects>"),
        {"no Settings", "", "no Settings element", 1}},
       {Level(kSettings, "<GameObjects GameObjectsCount='1'>" + zeroGuid + "</GameObjects>"),
@@ -212,6 +217,98 @@ TEST_F(LevelFileTest, LevelNamesThatAreNoFileNamesAreRefused) {
   for (const char* bad : {"", "a/b", "a\\b", "..", "up/../x", "tab\tname", "bell\x07"})
     EXPECT_FALSE(IsValidLevelName(bad)) << bad;
   for (const char* good : {"Level1", "temp", "My Level", "level.v2", "Über"}) EXPECT_TRUE(IsValidLevelName(good)) << good;
+}
+
+// Three objects with ids 1, 2, 3; parents[i] is object i+1's parent id (0: none).
+std::string ChainLevel(const std::vector<int>& parents, const std::string& countAttribute) {
+  std::string objects;
+  for (size_t i = 0; i < parents.size(); ++i) {
+    const std::string id = std::to_string(i + 1);
+    std::string children;
+    for (size_t j = 0; j < parents.size(); ++j)
+      if (parents[j] == int(i + 1)) children += "<Item Value='" + std::to_string(j + 1) + "'/>";
+    objects += "<O" + id + " GameObjectName='O" + id + "'><ObjectTag Value='0'/><GUID Value='" + id +
+               "'/><Active Value='true'/><Parent Value='" + std::to_string(parents[i]) + "'/><Children>" + children +
+               "</Children><Transform><Active Value='true'/><Translation X='" + id +
+               "' Y='0' Z='0'/><Scale X='1' Y='1' Z='1'/><Rotation M00='1' M01='0' M02='0' M10='0' M11='1' "
+               "M12='0' M20='0' M21='0' M22='1'/></Transform></O" + id + ">";
+  }
+  return Level(kSettings, "<GameObjects" + countAttribute + ">" + objects + "</GameObjects>");
+}
+
+TEST_F(LevelFileTest, ParentCyclesAreBrokenWhenTheLevelIsApplied) {
+  struct Case {
+    const char* what;
+    std::vector<int> parents;
+    int cycles;
+  };
+  const Case cases[] = {
+      {"three objects in a ring", {3, 1, 2}, 1},
+      {"an object its own parent", {1, 0, 0}, 1},
+      {"a chain into a ring", {0, 3, 2}, 1},
+      {"a sound chain", {0, 1, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    factory.LevelClear();
+    const int before = log.CountLinesWith("closes a cycle");
+    ASSERT_TRUE(LoadText(ChainLevel(c.parents, "")));
+    ASSERT_EQ(factory.mObjects.Objects().size(), 3u);
+    EXPECT_EQ(log.CountLinesWith("closes a cycle"), before + c.cycles) << log.Text();
+    for (Composition* object : factory.mObjects.Objects()) {
+      // Every chain of parents ends at a root within the level's size.
+      int depth = 0;
+      for (Composition* up = object; up; up = up->GetParent()) ASSERT_LE(++depth, 3) << object->mName;
+      if (Composition* parent = object->GetParent()) {
+        const auto& siblings = parent->mChildren;
+        EXPECT_NE(std::find(siblings.begin(), siblings.end(), object->mId), siblings.end());
+      }
+    }
+  }
+  // The walk up from the file's first object (1, 3, 2) comes back to it: the last link on the
+  // way, 2's, closes the ring, so 2 becomes the root and the others keep their parents.
+  factory.LevelClear();
+  ASSERT_TRUE(LoadText(ChainLevel({3, 1, 2}, "")));
+  EXPECT_EQ(Named("O2")->mParent, 0u);
+  EXPECT_EQ(Named("O1")->mParent, 3u);
+  EXPECT_EQ(Named("O3")->mParent, 2u);
+  EXPECT_EQ(Named("O1")->GetTransform()->GetWorldPosition().x, 1.0f + 3.0f + 2.0f);
+}
+
+TEST_F(LevelFileTest, ALevelLargerThanThePoolLoadsWhatFitsAndIsNotedAsPartlyLoaded) {
+  GameObjectFactory small{2};
+  gFactory = &small;
+  const std::string path = scratch / "big.xml";
+  OrxTest::WriteWholeFile(path, ChainLevel({0, 0, 0}, " GameObjectsCount='3'"));
+  ParsedLevel level = ParseLevelFile(path);
+  ApplyLevel(level, small.mObjects);
+  EXPECT_EQ(small.mObjects.Objects().size(), 2u);
+  EXPECT_EQ(level.objectsDropped, 1);
+  EXPECT_EQ(log.CountLinesWith("1 of its 3 objects were not loaded"), 1) << log.Text();
+  EXPECT_EQ(log.CountLinesWith("pool full"), 0) << "one line for the whole file";
+  EXPECT_TRUE(small.mObjects.LoadedPartly(path));
+
+  // The note outlives the level until the file is read whole.
+  small.LevelClear();
+  EXPECT_TRUE(small.mObjects.LoadedPartly(path));
+  OrxTest::WriteWholeFile(path, ChainLevel({0, 0}, " GameObjectsCount='2'"));
+  ParsedLevel smaller = ParseLevelFile(path);
+  ApplyLevel(smaller, small.mObjects);
+  EXPECT_FALSE(small.mObjects.LoadedPartly(path));
+  small.LevelClear();
+  gFactory = &factory;
+}
+
+TEST_F(LevelFileTest, NamesWithControlCharactersAreWrittenAsWellFormedXml) {
+  factory.mObjects.CreateEmpty(std::string("Bell\x07Name\x01", 10));
+  factory.mObjects.CreateEmpty("Tab\tand\nbreak");
+  const std::string saved = SaveAndRead("control");
+  for (unsigned char c : saved) EXPECT_TRUE(c >= 0x20 || c == '\t' || c == '\n' || c == '\r') << int(c);
+  EXPECT_EQ(log.CountLinesWith("characters XML cannot hold"), 1) << log.Text();
+  factory.LevelClear();
+  ASSERT_TRUE(Load(scratch / "control.xml"));
+  EXPECT_NE(Named("Bell?Name?"), nullptr);
+  EXPECT_NE(Named("Tab\tand\nbreak"), nullptr);
 }
 
 }  // namespace

@@ -480,6 +480,15 @@ TEST_F(TempFolder, LoadFileFailuresReportAndLeaveNoRoot) {
   }
 }
 
+TEST_F(TempFolder, AFolderWhereTheFileShouldBeIsAReadErrorNotAThrow) {
+  fs::create_directories(mFolder / "folder.xml");
+  Serializer reader;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.LoadFile((mFolder / "folder.xml").string()));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: 5\n");
+  EXPECT_EQ(reader.Root(), nullptr);
+}
+
 TEST_F(TempFolder, MalformedXmlNamesTheLine) {
   const fs::path path = mFolder / "bad.xml";
   WriteText(path, "<Level>\n  <A/>\n  <B Value=oops/>\n</Level>\n");

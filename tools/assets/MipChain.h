@@ -29,15 +29,11 @@ inline std::vector<uint8_t> HalveImage(const std::vector<uint8_t>& rgba, int wid
   return half;
 }
 
-// Compresses the image and every halved level down to 1 x 1. The engine's DDS reader takes
-// twice the first level's size of data, so levels beyond that (only in images under 8 pixels
-// a side) are left out.
+// Compresses the image and every halved level down to 1 x 1.
 inline Framework::TextureData CompressWithMips(const uint8_t* rgba, int width, int height,
                                                Framework::TextureFormat format) {
   Framework::TextureData texture = Framework::CompressDXT(rgba, width, height, format);
   if (texture.levels.empty()) return texture;
-  const size_t budget = 2 * texture.levels[0].bytes.size();
-  size_t used = texture.levels[0].bytes.size();
   std::vector<uint8_t> level(rgba, rgba + size_t(width) * size_t(height) * 4);
   int levelWidth = width, levelHeight = height;
   while (levelWidth > 1 || levelHeight > 1) {
@@ -45,8 +41,6 @@ inline Framework::TextureData CompressWithMips(const uint8_t* rgba, int width, i
     levelWidth = std::max(1, levelWidth / 2);
     levelHeight = std::max(1, levelHeight / 2);
     Framework::TextureData next = Framework::CompressDXT(level.data(), levelWidth, levelHeight, format);
-    if (used + next.levels[0].bytes.size() > budget) break;
-    used += next.levels[0].bytes.size();
     texture.levels.push_back(std::move(next.levels[0]));
   }
   return texture;
