@@ -34,8 +34,8 @@ constexpr float kFrame = 0.016667f;
 
 // A grid of way points, each linked to its eight neighbours, and the same graph as plain arrays.
 struct Grid {
-  explicit Grid(int side)
-      : side(side), factory(uint32_t(side * side + kAgents + 16)) {
+  explicit Grid(int sideLength)
+      : side(sideLength), factory(uint32_t(sideLength * sideLength + kAgents + 16)) {
     Framework::RegisterAIComponentTypes(factory.mRegistry);
     ai.Initialize();
     ids.resize(size_t(side) * size_t(side));
