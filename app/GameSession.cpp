@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "animation/SpriteAnimation.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -36,6 +37,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<Capsule>(kCapsule);
   registry.Register<CameraComponent>(kCameraComponent);
   registry.Register<PolyhedronTwo>(kPolyhedronTwo);
+  registry.Register<SpriteAnimation>(kSpriteAnimation);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {

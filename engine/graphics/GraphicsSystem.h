@@ -7,6 +7,7 @@
 
 #include "core/System.h"
 #include "graphics/CameraManager.h"
+#include "graphics/Canvas.h"
 #include "graphics/DebugDrawRenderer.h"
 #include "graphics/LightTable.h"
 #include "graphics/MeshRendererPass.h"
@@ -15,12 +16,15 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
 #include "graphics/SkyboxLibrary.h"
+#include "graphics/SpriteLibrary.h"
+#include "graphics/TextRenderer.h"
 #include "graphics/TextureLibrary.h"
 #include "math/gmath.h"
 
 namespace Framework {
 
 class Composition;
+class ISpriteAnimation;
 class Transform;
 
 // One model queued by DrawModel for this frame.
@@ -53,7 +57,7 @@ class GraphicsSystem final : public System {
   void LateInitialize() override;
   void LevelStart() override;  // the sun, gamma and sky box from the level's world settings
   void LevelExit() override;   // shows camera 0 again
-  void LevelClear() override;  // drops queued debug lines
+  void LevelClear() override;  // writes the sprite tables, drops queued debug lines
   std::string GetName() override { return "Graphics System"; }
   void SendMessage(Message* message) override;  // window resizes only
   void Shutdown() override;                     // frees every GL object while the context lives
@@ -77,6 +81,26 @@ class GraphicsSystem final : public System {
                  const gmath::vec3& emissive);
   int QueuedDebugModelCount() const { return mDebugModelCount; }
 
+  // Screen text and canvas images for this frame (the scripts' UI helper calls these): text by
+  // font name at window fractions from the bottom-left, with a scale (1 = the glyphs' pixel
+  // size) and a colour; an image by texture name at screen units 0..1, rotated in degrees.
+  void QueueText(const std::string& text, const std::string& fontName, float x, float y, float scale,
+                 const gmath::vec3& colour);
+  void QueueCanvasImage(const std::string& textureName, const gmath::vec3& position, const gmath::vec2& scale,
+                        float rotationDegrees, const gmath::vec4& colour);
+
+  // The sprite tables (Resources/spritesheets.dat, Resources/animation2d.dat): read at start
+  // after the textures, written at every LevelClear; a save returns false when it failed.
+  void LoadSpriteSheets();
+  bool SaveSpriteSheets();
+  void LoadAnimations2D();
+  bool SaveAnimations2D();
+  // Adds a 2D animation on a texture's sheet and returns its id (-1 for a name that is empty or
+  // holds blanks). The editor's animation manager calls this, then SaveAnimations2D.
+  int AddAnimation2D(const std::vector<int>& frames, const std::string& name, int textureIndex);
+  int GetAnimation2DIndex(const std::string& name) const;  // 0 when unknown
+  SpriteInstance* FindSpriteInstance(uint32_t id);           // null when unknown
+
   // Window size in pixels.
   void Resize(int width, int height);
   int WindowWidth() const { return mWindowWidth; }
@@ -94,6 +118,10 @@ class GraphicsSystem final : public System {
   void RenderTransparent();
   void RenderDebugModels();
   void Composite();
+  void RenderSprites(int cameraId);
+  void RenderScreenOverlay();  // the canvas, then the screen texts, unless a video frame shows
+  // The projection of canvas sprites in the game cameras: 16 x 9 units about the origin.
+  static gmath::mat4 CanvasSpriteProjection();
 
   ShaderPrograms mPrograms;
   DebugDrawRenderer mDebugRenderer;
@@ -110,6 +138,9 @@ class GraphicsSystem final : public System {
   bool mVideoFlag = false;  // set by the video system when it hands a frame over; one frame long
   gmath::vec3 mShadowFocus;
   LightMatrices mLightMatrices;  // this frame's light view, projection and light-space matrix
+  SpriteLibrary mSprites;        // sheets, 2D animations and sprite instances
+  Canvas mCanvas;
+  TextRenderer mTextRenderer;
 
  private:
   void InitializeOpenGL();
@@ -127,6 +158,7 @@ class GraphicsSystem final : public System {
   void ToggleDebugLinesOnHotkey();
   void EndFrame();
   void DrawMesh(const Model& model);
+  void DrawSprite(const ISpriteAnimation& sprite);
   bool IsEditorState() const;
 
   bool mHasGL = false;
