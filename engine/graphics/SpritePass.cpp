@@ -71,13 +71,16 @@ void GraphicsSystem::RenderSprites(int cameraId) {
   glDisable(GL_BLEND);
 }
 
-// Nothing 2D is drawn over a video frame.
+// Nothing 2D is drawn over a video frame. The texts go over the composite without a depth test:
+// the composite's quad left the window's depth at the texts' own depth.
 void GraphicsSystem::RenderScreenOverlay() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (!mVideoFlag) {
     mCanvas.Draw(mTextures);
+    glDisable(GL_DEPTH_TEST);
     mTextRenderer.DrawQueued();
+    glEnable(GL_DEPTH_TEST);
   }
   glDisable(GL_BLEND);
 }

@@ -12,6 +12,7 @@
 #include "ObjImport.h"
 #include "Patterns.h"
 #include "Shapes.h"
+#include "SpriteAssets.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
 
@@ -34,6 +35,9 @@ const char* const kUsage =
     "  orx-assets tga solid R G B A W H OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets tga image IN.png OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets skybox NAME FOLDER R G B\n"
+    "  orx-assets font IN.ttf PIXELS OUT.font [GLYPHS]\n"
+    "  orx-assets spritesheet COLUMNS ROWS CELL OUT.dds [numbered|plain]\n"
+    "  orx-assets sprite-tables FOLDER SHEET COLUMNS ROWS ANIMATION FRAME...\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -267,6 +271,9 @@ int main(int argc, char** argv) {
   if (command == "dds") return DdsCommand(args);
   if (command == "tga") return TgaCommand(args);
   if (command == "skybox") return SkyboxCommand(args);
+  if (command == "font") return Assets::FontCommand(args);
+  if (command == "spritesheet") return Assets::SpriteSheetCommand(args);
+  if (command == "sprite-tables") return Assets::SpriteTablesCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;
