@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "graphics/GraphicsSystem.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/SpriteTables.h"
 #include "graphics/TextureFile.h"
@@ -166,5 +167,27 @@ TEST(SpriteTableText, DamagedTablesKeepTheEntriesBeforeTheFault) {
     std::string error;
     EXPECT_EQ(ParseAnimation2DTable(c.text, entries, error), c.ok) << error;
     EXPECT_EQ(entries.size(), c.kept);
+  }
+}
+
+// ---------------------------------------------------------------- the renderer's use of them
+
+TEST(RendererSpriteTables, ReadAfterTheTexturesAndWrittenAtEveryLevelEnd) {
+  OrxTest::CapturedLog log;
+  OrxTest::ScratchFolder scratch;
+  std::filesystem::create_directories(scratch / "Resources/Textures");
+  WriteDds(scratch / "Resources/Textures/a.dds", 512, 256);
+  WriteWholeFile(scratch / "Resources/spritesheets.dat", "1\na\n4\n2\n");
+  OrxTest::ScopedWorkingFolder workingFolder(scratch.Path());
+  {
+    GraphicsSystem graphics;  // no GL: the tables and sheets still work
+    graphics.Initialize();
+    EXPECT_EQ(graphics.mSprites.SheetOfTexture(graphics.mTextures.Find("a"))->mFrameWidth, 128);
+    EXPECT_TRUE(std::filesystem::exists(scratch / "Resources/animation2d.dat"));  // created empty
+    EXPECT_EQ(graphics.AddAnimation2D({4, 5}, "hop", graphics.mTextures.Find("a")), 0);
+    graphics.LevelClear();
+    EXPECT_EQ(ReadWholeFile(scratch / "Resources/animation2d.dat"), "1\nhop\na\n2\n4\n5\n");
+    EXPECT_EQ(ReadWholeFile(scratch / "Resources/spritesheets.dat"), "1\na\n4\n2\n");
+    graphics.Shutdown();
   }
 }
