@@ -217,6 +217,16 @@ TEST_F(Frame2D, AGlyphLandsInItsBoxAndQueuedTextLastsOneFrame) {
   EXPECT_NE(later, kGreen);
 }
 
+TEST_F(Frame2D, AResizeRebuildsThePixelProjectionOfTheText) {
+  StartEngine();
+  const int width = gGraphics->WindowWidth() / 2, height = gGraphics->WindowHeight() / 2;
+  gGraphics->Resize(width, height);  // the frame now draws into the lower-left quarter
+  gGraphics->QueueText(std::string(1, char(kBlockCode)), "Block", 0.25f, 0.25f, 1.0f, {0, 1, 0});
+  Pixel inBox;
+  RunFrame([&] { inBox = PixelAtPixel(width / 4 + kBlockSide / 2, height / 4 + kBlockSide / 2); });
+  EXPECT_EQ(inBox, kGreen);
+}
+
 TEST_F(Frame2D, NothingTwoDimensionalIsDrawnOverAVideoFrame) {
   StartEngine();
   gGraphics->QueueCanvasImage("default", {0.5f, 0.5f, 0.0f}, {1.0f, 1.0f}, 0.0f, {1, 0, 0, 1});
