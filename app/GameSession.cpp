@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ai/AISystem.h"
+#include "animation/SpriteAnimation.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -42,6 +43,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<PolyhedronTwo>(kPolyhedronTwo);
   RegisterAIComponentTypes(registry);
   registry.Register<ParticleComponent>(kParticleComponent);
+  registry.Register<SpriteAnimation>(kSpriteAnimation);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {

@@ -53,7 +53,8 @@ orx_make_asset() {
 }
 
 # The sample game's generated textures, meshes and sky box, written by the asset tool (default
-# build/bin/orx-assets) into game/Resources/ when they are missing. game/.gitignore lists them.
+# build/bin/orx-assets) into game/Resources/ when they are missing, with the sprite sheet, its
+# two tables and the title font. game/.gitignore lists them.
 orx_make_content() {
   local tool=${1:-build/bin/orx-assets}
   local resources=game/Resources
@@ -62,7 +63,10 @@ orx_make_content() {
     return 0
   fi
   local textures=$resources/Textures
-  mkdir -p "$textures" "$resources/Models" "$resources/Skybox" "$resources/Video"
+  mkdir -p "$textures" "$resources/Models" "$resources/Skybox" "$resources/Video" "$resources/fonts"
+  # The title font is baked from the editor's body font, or Debian's copy of it before set-up.
+  local title_ttf=$resources/fonts/calibri.ttf
+  [ -f "$title_ttf" ] || title_ttf=/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf
   orx_make_asset "$tool" "$textures/White.dds" dds solid 255 255 255 255 8 8 "$textures/White.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/White.tga" tga solid 255 255 255 255 8 8 "$textures/White.tga" raw 32 &&
     orx_make_asset "$tool" "$textures/clothDiffuse.dds" dds checker 170 60 50 130 40 35 128 128 16 "$textures/clothDiffuse.dds" dxt1 &&
@@ -76,6 +80,9 @@ orx_make_content() {
     orx_make_asset "$tool" "$textures/spark.dds" glow 255 190 90 64 "$textures/spark.dds" &&
     orx_make_asset "$tool" "$resources/Models/sphere.modl" mesh sphere "$resources/Models/sphere.modl" &&
     orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 &&
-    orx_make_asset "$tool" "$resources/Video/PlaneLoading.mp4" video 320 180 30 4 30 60 160 230 120 40 "$resources/Video/PlaneLoading.mp4" ||
+    orx_make_asset "$tool" "$resources/Video/PlaneLoading.mp4" video 320 180 30 4 30 60 160 230 120 40 "$resources/Video/PlaneLoading.mp4" &&
+    orx_make_asset "$tool" "$textures/sprites.dds" spritesheet 4 2 64 "$textures/sprites.dds" numbered &&
+    { [ -s "$resources/animation2d.dat" ] || "$tool" sprite-tables "$resources" sprites 4 2 count 0 1 2 3 4 5 6 7 >/dev/null; } &&
+    orx_make_asset "$tool" "$resources/fonts/Title.font" font "$title_ttf" 48 "$resources/fonts/Title.font" ||
     { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/CoreEngine.h"
+#include "core/ResourceIndex.h"
 #include "core/InputSystem.h"
 #include "core/Logger.h"
 #include "editor/LevelEditor.h"
@@ -102,13 +103,18 @@ void GraphicsSystem::Initialize() {
   mSkyboxes.SetGpuUpload(mHasGL);
   mModels.Load("Resources/Models");
   mTextures.Load("Resources/Textures");
+  mSprites.CreateSheets(mTextures, mHasGL);
+  LoadSpriteSheets();
+  LoadAnimations2D();
   mSkyboxes.Load("Resources/Skybox");
   if (mHasGL) {
     CreateGlobalResources();
     mDebugRenderer.Initialize();
     mVideoQuad.Initialize();
     mParticleRenderer.Initialize();
+    mCanvas.Initialize();
   }
+  mTextRenderer.Initialize(ResourceList("fonts"), mWindowWidth, mWindowHeight, mHasGL);
   mDebugRenderer.mView = StartView();
   mDebugRenderer.mProjection = StartProjection();
   if (const Camera* editorCamera = mCameraManager.GetCamera(0)) gDebugDraw.SetCameraPosition(editorCamera->position);
@@ -221,7 +227,11 @@ void GraphicsSystem::LevelStart() {
 
 void GraphicsSystem::LevelExit() { mDisplayedCameraId = 0; }
 
-void GraphicsSystem::LevelClear() { gDebugDraw.Clear(); }
+void GraphicsSystem::LevelClear() {
+  SaveSpriteSheets();
+  SaveAnimations2D();
+  gDebugDraw.Clear();
+}
 
 void GraphicsSystem::SendMessage(Message* message) {
   if (!message || message->mMessageId != kWindowResizeMessageId) return;
@@ -233,6 +243,7 @@ void GraphicsSystem::Resize(int width, int height) {
   if (width <= 0 || height <= 0) return;  // a minimised window keeps the targets it had
   mWindowWidth = width;
   mWindowHeight = height;
+  mTextRenderer.Resize(width, height);
   for (auto& [id, target] : mRenderTargets) {
     if (mHasGL) Framework::ReleaseRenderTarget(target);
     target.mWidth = width;
@@ -256,6 +267,9 @@ void GraphicsSystem::ReleaseGlobalResources() {
   mDebugRenderer.Release();
   mVideoQuad.Release();
   mParticleRenderer.Release();
+  mSprites.Release();
+  mCanvas.Release();
+  mTextRenderer.Release();
   mModels.Release();
   mTextures.Release();
   mSkyboxes.Release();
@@ -345,8 +359,9 @@ void GraphicsSystem::RenderDebugModels() {
 
 // ---------------------------------------------------------------- the frame
 
-void GraphicsSystem::Update(float) {
+void GraphicsSystem::Update(float dt) {
   FollowShadowFocus();
+  mSprites.StepSpriteInstances(dt);
   mDisplayedCameraId = ResolveDisplayedCamera();
   if (mHasGL) glActiveTexture(GL_TEXTURE0);
   UpdateCameras();
@@ -361,7 +376,7 @@ void GraphicsSystem::Update(float) {
   ToggleDebugLinesOnHotkey();
   if (mHasGL && !mReleased) {
     Composite();
-    // The canvas and the screen texts are drawn here, blended, once they exist.
+    RenderScreenOverlay();
   }
   EndFrame();
 }
@@ -437,7 +452,7 @@ void GraphicsSystem::RenderCameraPass(int cameraId) {
   // Animated and deforming meshes are drawn here once their renderers exist.
   RenderSkybox(*camera);
   gDebugDraw.AddBox(kCanvasBoxMin, kCanvasBoxMax, DebugDraw::PackColor(255, 0, 255, 255));
-  // Sprites are drawn here once they exist.
+  RenderSprites(cameraId);
   RenderTransparent();
   mParticleRenderer.Draw(camera->view, camera->projection, mTextures);
   RenderDebugModels();
@@ -499,6 +514,8 @@ void GraphicsSystem::Composite() {
 }
 
 void GraphicsSystem::EndFrame() {
+  mTextRenderer.ClearQueue();
+  mCanvas.Clear();  // also over a video frame, so nothing piles up for the first frame after it
   mDebugModelCount = 0;
   gDebugDraw.Clear();
   mVideoFlag = false;

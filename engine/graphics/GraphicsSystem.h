@@ -8,6 +8,7 @@
 
 #include "core/System.h"
 #include "graphics/CameraManager.h"
+#include "graphics/Canvas.h"
 #include "graphics/DebugDrawRenderer.h"
 #include "graphics/LightTable.h"
 #include "graphics/MeshRendererPass.h"
@@ -17,6 +18,8 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
 #include "graphics/SkyboxLibrary.h"
+#include "graphics/SpriteLibrary.h"
+#include "graphics/TextRenderer.h"
 #include "graphics/TextureLibrary.h"
 #include "graphics/VideoQuad.h"
 #include "math/gmath.h"
@@ -24,6 +27,7 @@
 namespace Framework {
 
 class Composition;
+class ISpriteAnimation;
 class Transform;
 
 // One model queued by DrawModel for this frame.
@@ -56,7 +60,7 @@ class GraphicsSystem final : public System {
   void LateInitialize() override;
   void LevelStart() override;  // the sun, gamma and sky box from the level's world settings
   void LevelExit() override;   // shows camera 0 again
-  void LevelClear() override;  // drops queued debug lines
+  void LevelClear() override;  // writes the sprite tables, drops queued debug lines
   std::string GetName() override { return "Graphics System"; }
   void SendMessage(Message* message) override;  // window resizes only
   void Shutdown() override;                     // frees every GL object while the context lives
@@ -83,6 +87,25 @@ class GraphicsSystem final : public System {
   // A video frame for the next frame: width x height BGR pixels, rows packed. Sets the video
   // flag, so that frame shows the picture at gamma 1 without the canvas and the screen texts.
   void ShowVideoFrame(int width, int height, const uint8_t* pixels);
+  // Screen text and canvas images for this frame (the scripts' UI helper calls these): text by
+  // font name at window fractions from the bottom-left, with a scale (1 = the glyphs' pixel
+  // size) and a colour; an image by texture name at screen units 0..1, rotated in degrees.
+  void QueueText(const std::string& text, const std::string& fontName, float x, float y, float scale,
+                 const gmath::vec3& colour);
+  void QueueCanvasImage(const std::string& textureName, const gmath::vec3& position, const gmath::vec2& scale,
+                        float rotationDegrees, const gmath::vec4& colour);
+
+  // The sprite tables (Resources/spritesheets.dat, Resources/animation2d.dat): read at start
+  // after the textures, written at every LevelClear; a save returns false when it failed.
+  void LoadSpriteSheets();
+  bool SaveSpriteSheets();
+  void LoadAnimations2D();
+  bool SaveAnimations2D();
+  // Adds a 2D animation on a texture's sheet and returns its id (-1 for a name that is empty or
+  // holds blanks). The editor's animation manager calls this, then SaveAnimations2D.
+  int AddAnimation2D(const std::vector<int>& frames, const std::string& name, int textureIndex);
+  int GetAnimation2DIndex(const std::string& name) const;  // 0 when unknown
+  SpriteInstance* FindSpriteInstance(uint32_t id);           // null when unknown
 
   // Window size in pixels.
   void Resize(int width, int height);
@@ -101,6 +124,10 @@ class GraphicsSystem final : public System {
   void RenderTransparent();
   void RenderDebugModels();
   void Composite();
+  void RenderSprites(int cameraId);
+  void RenderScreenOverlay();  // the canvas, then the screen texts, unless a video frame shows
+  // The projection of canvas sprites in the game cameras: 16 x 9 units about the origin.
+  static gmath::mat4 CanvasSpriteProjection();
 
   ShaderPrograms mPrograms;
   DebugDrawRenderer mDebugRenderer;
@@ -119,6 +146,9 @@ class GraphicsSystem final : public System {
   VideoQuad mVideoQuad;
   gmath::vec3 mShadowFocus;
   LightMatrices mLightMatrices;  // this frame's light view, projection and light-space matrix
+  SpriteLibrary mSprites;        // sheets, 2D animations and sprite instances
+  Canvas mCanvas;
+  TextRenderer mTextRenderer;
 
  private:
   void InitializeOpenGL();
@@ -137,6 +167,7 @@ class GraphicsSystem final : public System {
   void ToggleDebugLinesOnHotkey();
   void EndFrame();
   void DrawMesh(const Model& model);
+  void DrawSprite(const ISpriteAnimation& sprite);
   bool IsEditorState() const;
 
   bool mHasGL = false;

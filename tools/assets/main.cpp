@@ -14,6 +14,7 @@
 #include "Patterns.h"
 #include "Shapes.h"
 #include "VideoClip.h"
+#include "SpriteAssets.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
 
@@ -38,6 +39,9 @@ const char* const kUsage =
     "  orx-assets skybox NAME FOLDER R G B\n"
     "  orx-assets video W H FPS SECONDS R G B R2 G2 B2 OUT.mp4\n"
     "  orx-assets glow R G B SIZE OUT.dds\n"
+    "  orx-assets font IN.ttf PIXELS OUT.font [GLYPHS]\n"
+    "  orx-assets spritesheet COLUMNS ROWS CELL OUT.dds [numbered|plain]\n"
+    "  orx-assets sprite-tables FOLDER SHEET COLUMNS ROWS ANIMATION FRAME...\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -273,6 +277,9 @@ int main(int argc, char** argv) {
   if (command == "skybox") return SkyboxCommand(args);
   if (command == "video") return VideoCommand(args);
   if (command == "glow") return Assets::GlowCommand(args);
+  if (command == "font") return Assets::FontCommand(args);
+  if (command == "spritesheet") return Assets::SpriteSheetCommand(args);
+  if (command == "sprite-tables") return Assets::SpriteTablesCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;
