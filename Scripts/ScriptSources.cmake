@@ -2,5 +2,9 @@
 # before the closing parenthesis.
 set(SCRIPT_SOURCES
   AllScripts/Bobber.cpp
+  AllScripts/CrateCounter.cpp
+  AllScripts/PauseSwitch.cpp
+  AllScripts/RayProbe.cpp
+  AllScripts/Spawner.cpp
   AllScripts/Spinner.cpp
 )

@@ -487,6 +487,7 @@ void GraphicsSystem::Composite() {
 void GraphicsSystem::EndFrame() {
   mDebugModelCount = 0;
   gDebugDraw.Clear();
+  mPoints.clear();
   mVideoFlag = false;
 }
 

@@ -109,6 +109,7 @@ class GraphicsSystem final : public System {
   bool mDebugLines = false;
   bool mVideoFlag = false;  // set by the video system when it hands a frame over; one frame long
   gmath::vec3 mShadowFocus;
+  std::vector<gmath::vec3> mPoints;  // added by the scripts' UI helper; emptied every frame, never drawn
   LightMatrices mLightMatrices;  // this frame's light view, projection and light-space matrix
 
  private:

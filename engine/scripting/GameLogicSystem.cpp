@@ -14,6 +14,7 @@
 #include "platform/VirtualKeys.h"
 #include "scripting/IObjectBehaviour.h"
 #include "scripting/ObjectScriptManager.h"
+#include "scripting/ScriptGenerator.h"
 
 namespace Framework {
 
@@ -36,6 +37,12 @@ bool WriteTime(const std::string& path, fs::file_time_type& time) {
   std::error_code error;
   time = fs::last_write_time(path, error);
   return !error;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& scriptName : names) joined += (joined.empty() ? "" : " ") + scriptName;
+  return joined;
 }
 
 int32_t CurrentState() { return gCoreEngine ? gCoreEngine->mGameStateManager.mCurrent : 0; }
@@ -86,12 +93,12 @@ bool GameLogicSystem::LoadModule(ScriptModule& module) {
     Console("Fail Loaded DLL: " + reason);
     return false;
   }
-  // The helper interfaces join as they are built; until then modules receive null.
-  module.bindFactory(nullptr);
-  module.bindDebugger(nullptr);
-  module.bindUI(nullptr);
+  module.bindFactory(&mFactoryHelper);
+  module.bindDebugger(&mRaycaster);
+  module.bindUI(&mUIHelper);
   mScriptNames.clear();
   module.bindScript(mScriptNames);
+  LogLine("Scripts of the module: " + JoinedNames(mScriptNames));
   // Behaviours are made through this module from here on, so it counts as loaded now.
   module.loaded = true;
   ForEachManager(
@@ -179,10 +186,15 @@ void GameLogicSystem::Update(float dt) {
     CheckForReload();
     if (CurrentState() == kStateEditor && !mStarted) return;
   }
+  mFactoryHelper.mDeltaTime = dt;
   if (!mCurrent->loaded) return;
   ForEachManager([dt](ObjectScriptManager& manager) { manager.UpdateBehaviours(dt); }, true);
   ForEachManager([dt](ObjectScriptManager& manager) { manager.PhysicsUpdateBehaviours(dt); }, true);
   ForEachManager([dt](ObjectScriptManager& manager) { manager.LateUpdateBehaviours(dt); }, true);
+}
+
+void GameLogicSystem::CreateScript(const std::string& scriptName) {
+  for (const std::string& line : GenerateScript(scriptName, mScriptNames).consoleLines) Console(line);
 }
 
 void GameLogicSystem::LevelStart() {
