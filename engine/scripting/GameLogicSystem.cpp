@@ -45,6 +45,17 @@ std::string JoinedNames(const std::vector<std::string>& names) {
   return joined;
 }
 
+// Archetype records hold managers too, whose behaviours carry the archetype's field values into
+// its instances. They never run, but they follow the module across a reload and are emptied
+// before it is unloaded.
+template <typename Visit>
+void ForEachArchetypeManager(Visit&& visit) {
+  if (!gFactory) return;
+  for (const auto& [archetypeName, record] : gFactory->mArchetypes.Records())
+    for (Component* component = record.object.mFirstComponent; component; component = component->mNext)
+      if (component->mTypeId == kObjectScriptManager) visit(static_cast<ObjectScriptManager&>(*component));
+}
+
 int32_t CurrentState() { return gCoreEngine ? gCoreEngine->mGameStateManager.mCurrent : 0; }
 
 }  // namespace
@@ -101,13 +112,13 @@ bool GameLogicSystem::LoadModule(ScriptModule& module) {
   LogLine("Scripts of the module: " + JoinedNames(mScriptNames));
   // Behaviours are made through this module from here on, so it counts as loaded now.
   module.loaded = true;
-  ForEachManager(
-      [&](ObjectScriptManager& manager) {
-        if (mReloading) manager.RetireLiveBehaviours();
-        const std::vector<std::string> names = manager.AttachedNames();
-        for (const std::string& scriptName : names) manager.AddScript(scriptName);
-      },
-      false);
+  auto remake = [&](ObjectScriptManager& manager) {
+    if (mReloading) manager.RetireLiveBehaviours();
+    const std::vector<std::string> names = manager.AttachedNames();
+    for (const std::string& scriptName : names) manager.AddScript(scriptName);
+  };
+  ForEachManager(remake, false);
+  ForEachArchetypeManager(remake);
   std::error_code error;
   fs::remove(mPaths.spare, error);
   LogLinef("Script module loaded: %s", module.path.c_str());
@@ -147,10 +158,12 @@ void GameLogicSystem::CheckForReload() {
   ScriptModule& old = *mCurrent;
   if (InstallBuild(target.path) && LoadModule(target)) {
     ForEachManager([](ObjectScriptManager& manager) { manager.TransferState(); }, false);
+    ForEachArchetypeManager([](ObjectScriptManager& manager) { manager.TransferState(); });
     BindInput(target);
     mStarted = false;
     if (old.loaded) {
       ForEachManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); }, false);
+      ForEachArchetypeManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); });
       old.unBindScript();
       old.closeApplication();
       old.Close();
@@ -210,6 +223,7 @@ void GameLogicSystem::LevelExit() {
 void GameLogicSystem::UnloadCurrent() {
   if (!mCurrent->loaded) return;
   ForEachManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); }, false);
+  ForEachArchetypeManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); });
   mCurrent->unBindScript();
   mCurrent->closeApplication();
   const bool secondIsCurrent = mCurrent == &mModuleB;
