@@ -3,8 +3,8 @@
 namespace Script {
 
 namespace {
-constexpr float kCubeSize = 0.18f;
-constexpr float kCubeSpacing = 0.3f;
+constexpr float kCubeSize = 0.15f;
+constexpr float kCubeSpacing = 0.5f;
 const gmath::vec3 kCubeGlow{1.0f, 0.75f, 0.15f};
 const gmath::vec3 kTextColour{1.0f, 0.9f, 0.4f};
 }  // namespace
