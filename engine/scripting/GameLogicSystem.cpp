@@ -4,6 +4,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
 #include "core/Logger.h"
@@ -207,7 +208,7 @@ void GameLogicSystem::Update(float dt) {
 }
 
 void GameLogicSystem::CreateScript(const std::string& scriptName) {
-  for (const std::string& line : GenerateScript(scriptName, mScriptNames).consoleLines) Console(line);
+  for (const std::string& line : GenerateScript(scriptName, mScriptNames).consoleLines) ConsoleLine(line);
 }
 
 void GameLogicSystem::LevelStart() {
