@@ -2,6 +2,10 @@
 # before the closing parenthesis.
 set(SCRIPT_SOURCES
   AllScripts/Bobber.cpp
+  AllScripts/CrateCounter.cpp
+  AllScripts/PauseSwitch.cpp
+  AllScripts/RayProbe.cpp
+  AllScripts/Spawner.cpp
   AllScripts/Spinner.cpp
   AllScripts/Walker.cpp
 )

@@ -64,16 +64,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     }
     else engine.AddSystem(std::make_unique<PlaceholderSystem>(index, kSystemNames[index]));
   }
-  ConnectVideo(engine);
-}
-
-// Game logic and physics wait while a video is loaded.
-void ConnectVideo(CoreEngine& engine) {
-  VideoSystem* video = engine.GetSystem<VideoSystem>(kVideoSystem);
-  if (!video) return;
-  auto videoActive = [video] { return video->Active() != 0; };
-  if (auto* logic = engine.GetSystem<GameLogicSystem>(kGameLogicSystem)) logic->mVideoActive = videoActive;
-  if (auto* physics = engine.GetSystem<PhysicsSystem>(kPhysicsSystem)) physics->mVideoActive = videoActive;
+  ConnectSystems(engine);
 }
 
 GameSession::GameSession() = default;

@@ -46,7 +46,8 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry);
 
 // Appends the twelve systems in their fixed order; window and gamepad may be null (tests).
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad);
-// Lets the systems that wait for a playing video ask the video system.
-void ConnectVideo(CoreEngine& engine);
+// Hands each system the services of others that it reaches without depending on them: the
+// video gate of game logic and physics, and the script helpers' sound, video, text and canvas.
+void ConnectSystems(CoreEngine& engine);
 
 }  // namespace Framework

@@ -1,49 +1,42 @@
-#include "AllScripts/Bobber.h"
+#include "Bobber.h"
 
 #include <cmath>
 
-#include "objects/ComponentType.h"
-#include "objects/Composition.h"
-#include "objects/ITransform.h"
-#include "objects/Serializer.h"
+namespace Script {
 
 namespace {
-
 constexpr float kTwoPi = 6.28318530718f;
-
-// Through the interface, so the call goes by slot and not to a symbol of the engine.
-Framework::ITransform* TransformOf(Framework::IComposition* object) {
-  if (!object) return nullptr;
-  return static_cast<Framework::ITransform*>(object->GetComponent(Framework::kTransform));
-}
-
 }  // namespace
 
+REFLECT_STRUCT_BEGIN(Bobber)
+REFLECT_STRUCT_MEMBER(height)
+REFLECT_STRUCT_MEMBER(period)
+REFLECT_STRUCT_MEMBER(time)
+REFLECT_STRUCT_MEMBER(startPosition)
+REFLECT_STRUCT_MEMBER(started)
+REFLECT_STRUCT_END()
+
 Bobber::Bobber() {
-  Reflect("height", height);
-  Reflect("period", period);
-  Reflect("time", time);
-  // Carried across a module reload, so a rebuilt bobber keeps swinging about the same place.
-  Reflect("startPosition", mStartPosition);
-  Reflect("started", mStarted);
+  name = "Bobber";
+  ScriptManager::manager->AddNewBehaviourFactory(name, this);
 }
 
 void Bobber::Start() {
   Framework::ITransform* transform = TransformOf(owner);
   if (!transform) return;
-  mStartPosition = transform->GetWorldPosition();
-  mStarted = true;
+  startPosition = transform->GetWorldPosition();
+  started = true;
 }
 
 void Bobber::Update(float dt) {
-  if (!mStarted) Start();
+  if (!started) Start();
   Framework::ITransform* transform = TransformOf(owner);
   if (!transform || period <= 0.0f) return;
   time = std::fmod(time + dt, period);
   const float offset = height * std::sin(kTwoPi * time / period);
   // The start is a world position, so the result is placed in the world too (the same as the
   // translation when the object has no parent).
-  transform->SetWorldPosition({mStartPosition.x, mStartPosition.y + offset, mStartPosition.z});
+  transform->SetWorldPosition({startPosition.x, startPosition.y + offset, startPosition.z});
 }
 
 void Bobber::Serialize(Framework::Serializer& serializer) {
@@ -60,3 +53,5 @@ void Bobber::Deserialize(Framework::Serializer& serializer) {
   if (!serializer.AtEnd()) serializer.ReadFloat(period);
   serializer.PopCursor();
 }
+
+}  // namespace Script

@@ -1,10 +1,12 @@
 #pragma once
-#include "math/gmath.h"
-#include "scripting/ScriptBehaviour.h"
+#include "EngineComponentIncludes.h"
+
+namespace Script {
 
 // Moves its object up and down about where it started, like a float on water.
-class Bobber : public Script::Behaviour {
- public:
+struct Bobber : public ObjectBehaviour {
+  REFLECT(Bobber);
+  Bobber* CreateInstance() override { return new Bobber(); }
   Bobber();
 
   void Start() override;
@@ -15,8 +17,9 @@ class Bobber : public Script::Behaviour {
   float height = 0.5f;  // the largest offset from the start, up or down
   float period = 2.0f;  // seconds for one swing up and back
   float time = 0.0f;    // seconds into the current swing
-
- private:
-  gmath::vec3 mStartPosition;
-  bool mStarted = false;
+  // Carried across a module reload, so a rebuilt bobber keeps swinging about the same place.
+  gmath::vec3 startPosition;
+  bool started = false;
 };
+
+}  // namespace Script

@@ -1,30 +1,28 @@
-#include "AllScripts/Spinner.h"
+#include "Spinner.h"
 
 #include <cmath>
 
-#include "objects/ComponentType.h"
-#include "objects/Composition.h"
-#include "objects/ITransform.h"
-#include "objects/Serializer.h"
+namespace Script {
 
-namespace {
-
-// Through the interface, so the call goes by slot and not to a symbol of the engine.
-Framework::ITransform* TransformOf(Framework::IComposition* object) {
-  if (!object) return nullptr;
-  return static_cast<Framework::ITransform*>(object->GetComponent(Framework::kTransform));
-}
-
-}  // namespace
+REFLECT_STRUCT_BEGIN(Spinner)
+REFLECT_STRUCT_MEMBER(speed)
+REFLECT_STRUCT_MEMBER(angle)
+REFLECT_STRUCT_END()
 
 Spinner::Spinner() {
-  Reflect("speed", speed);
-  Reflect("angle", angle);
+  name = "Spinner";
+  ScriptManager::manager->AddNewBehaviourFactory(name, this);
 }
 
 void Spinner::Update(float dt) {
   angle = std::fmod(angle + speed * dt, 360.0f);
   if (Framework::ITransform* transform = TransformOf(owner)) transform->SetRotation({0.0f, angle, 0.0f});
+}
+
+void Spinner::Inspect(Framework::IImGuiHelper* helper) {
+  if (!helper) return;
+  helper->DragFloat("Speed", speed);
+  helper->Text("Angle: %s", std::to_string(angle));
 }
 
 void Spinner::Serialize(Framework::Serializer& serializer) {
@@ -39,3 +37,5 @@ void Spinner::Deserialize(Framework::Serializer& serializer) {
   if (!serializer.AtEnd()) serializer.ReadFloat(speed);
   serializer.PopCursor();
 }
+
+}  // namespace Script

@@ -1,16 +1,20 @@
-#include "AllScripts/Walker.h"
+#include "Walker.h"
 
 #include "ai/Agent.h"
-#include "objects/ComponentType.h"
-#include "objects/Composition.h"
-#include "objects/Serializer.h"
+
+namespace Script {
+
+REFLECT_STRUCT_BEGIN(Walker)
+REFLECT_STRUCT_MEMBER(speed)
+REFLECT_STRUCT_MEMBER(stopDistance)
+REFLECT_STRUCT_MEMBER(destinationX)
+REFLECT_STRUCT_MEMBER(destinationY)
+REFLECT_STRUCT_MEMBER(destinationZ)
+REFLECT_STRUCT_END()
 
 Walker::Walker() {
-  Reflect("speed", speed);
-  Reflect("stopDistance", stopDistance);
-  Reflect("destinationX", destinationX);
-  Reflect("destinationY", destinationY);
-  Reflect("destinationZ", destinationZ);
+  name = "Walker";
+  ScriptManager::manager->AddNewBehaviourFactory(name, this);
 }
 
 // The agent's walking values are plain fields; path finding is switched on through its
@@ -41,3 +45,5 @@ void Walker::Deserialize(Framework::Serializer& serializer) {
   if (!serializer.AtEnd()) serializer.ReadVec3(destinationX, destinationY, destinationZ);
   serializer.PopCursor();
 }
+
+}  // namespace Script

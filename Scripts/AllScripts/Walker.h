@@ -1,19 +1,24 @@
 #pragma once
-#include "scripting/ScriptBehaviour.h"
+#include "EngineComponentIncludes.h"
+
+namespace Script {
 
 // Sends its object's Agent to a destination once the level starts: sets how fast it walks and
 // how close counts as there, then switches path finding on.
-class Walker : public Script::Behaviour {
- public:
+struct Walker : public ObjectBehaviour {
+  REFLECT(Walker);
+  Walker* CreateInstance() override { return new Walker(); }
   Walker();
 
   void Start() override;
   void Serialize(Framework::Serializer& serializer) override;
   void Deserialize(Framework::Serializer& serializer) override;
 
-  float speed = 1.5f;          // units per second
-  float stopDistance = 0.3f;   // units
+  float speed = 1.5f;         // units per second
+  float stopDistance = 0.3f;  // units
   float destinationX = 0.0f;
   float destinationY = 0.0f;
   float destinationZ = 0.0f;
 };
+
+}  // namespace Script

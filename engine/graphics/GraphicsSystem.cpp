@@ -518,6 +518,7 @@ void GraphicsSystem::EndFrame() {
   mCanvas.Clear();  // also over a video frame, so nothing piles up for the first frame after it
   mDebugModelCount = 0;
   gDebugDraw.Clear();
+  mPoints.clear();
   mVideoFlag = false;
 }
 

@@ -145,6 +145,7 @@ class GraphicsSystem final : public System {
   bool mVideoFlag = false;  // set by the video system when it hands a frame over; one frame long
   VideoQuad mVideoQuad;
   gmath::vec3 mShadowFocus;
+  std::vector<gmath::vec3> mPoints;  // added by the scripts' UI helper; emptied every frame, never drawn
   LightMatrices mLightMatrices;  // this frame's light view, projection and light-space matrix
   SpriteLibrary mSprites;        // sheets, 2D animations and sprite instances
   Canvas mCanvas;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
 #include "core/Logger.h"
@@ -14,6 +15,7 @@
 #include "platform/VirtualKeys.h"
 #include "scripting/IObjectBehaviour.h"
 #include "scripting/ObjectScriptManager.h"
+#include "scripting/ScriptGenerator.h"
 
 namespace Framework {
 
@@ -36,6 +38,23 @@ bool WriteTime(const std::string& path, fs::file_time_type& time) {
   std::error_code error;
   time = fs::last_write_time(path, error);
   return !error;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& scriptName : names) joined += (joined.empty() ? "" : " ") + scriptName;
+  return joined;
+}
+
+// Archetype records hold managers too, whose behaviours carry the archetype's field values into
+// its instances. They never run, but they follow the module across a reload and are emptied
+// before it is unloaded.
+template <typename Visit>
+void ForEachArchetypeManager(Visit&& visit) {
+  if (!gFactory) return;
+  for (const auto& [archetypeName, record] : gFactory->mArchetypes.Records())
+    for (Component* component = record.object.mFirstComponent; component; component = component->mNext)
+      if (component->mTypeId == kObjectScriptManager) visit(static_cast<ObjectScriptManager&>(*component));
 }
 
 int32_t CurrentState() { return gCoreEngine ? gCoreEngine->mGameStateManager.mCurrent : 0; }
@@ -86,21 +105,21 @@ bool GameLogicSystem::LoadModule(ScriptModule& module) {
     Console("Fail Loaded DLL: " + reason);
     return false;
   }
-  // The helper interfaces join as they are built; until then modules receive null.
-  module.bindFactory(nullptr);
-  module.bindDebugger(nullptr);
-  module.bindUI(nullptr);
+  module.bindFactory(&mFactoryHelper);
+  module.bindDebugger(&mRaycaster);
+  module.bindUI(&mUIHelper);
   mScriptNames.clear();
   module.bindScript(mScriptNames);
+  LogLine("Scripts of the module: " + JoinedNames(mScriptNames));
   // Behaviours are made through this module from here on, so it counts as loaded now.
   module.loaded = true;
-  ForEachManager(
-      [&](ObjectScriptManager& manager) {
-        if (mReloading) manager.RetireLiveBehaviours();
-        const std::vector<std::string> names = manager.AttachedNames();
-        for (const std::string& scriptName : names) manager.AddScript(scriptName);
-      },
-      false);
+  auto remake = [&](ObjectScriptManager& manager) {
+    if (mReloading) manager.RetireLiveBehaviours();
+    const std::vector<std::string> names = manager.AttachedNames();
+    for (const std::string& scriptName : names) manager.AddScript(scriptName);
+  };
+  ForEachManager(remake, false);
+  ForEachArchetypeManager(remake);
   std::error_code error;
   fs::remove(mPaths.spare, error);
   LogLinef("Script module loaded: %s", module.path.c_str());
@@ -140,10 +159,12 @@ void GameLogicSystem::CheckForReload() {
   ScriptModule& old = *mCurrent;
   if (InstallBuild(target.path) && LoadModule(target)) {
     ForEachManager([](ObjectScriptManager& manager) { manager.TransferState(); }, false);
+    ForEachArchetypeManager([](ObjectScriptManager& manager) { manager.TransferState(); });
     BindInput(target);
     mStarted = false;
     if (old.loaded) {
       ForEachManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); }, false);
+      ForEachArchetypeManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); });
       old.unBindScript();
       old.closeApplication();
       old.Close();
@@ -180,10 +201,15 @@ void GameLogicSystem::Update(float dt) {
     CheckForReload();
     if (CurrentState() == kStateEditor && !mStarted) return;
   }
+  mFactoryHelper.mDeltaTime = dt;
   if (!mCurrent->loaded) return;
   ForEachManager([dt](ObjectScriptManager& manager) { manager.UpdateBehaviours(dt); }, true);
   ForEachManager([dt](ObjectScriptManager& manager) { manager.PhysicsUpdateBehaviours(dt); }, true);
   ForEachManager([dt](ObjectScriptManager& manager) { manager.LateUpdateBehaviours(dt); }, true);
+}
+
+void GameLogicSystem::CreateScript(const std::string& scriptName) {
+  for (const std::string& line : GenerateScript(scriptName, mScriptNames).consoleLines) ConsoleLine(line);
 }
 
 void GameLogicSystem::LevelStart() {
@@ -199,6 +225,7 @@ void GameLogicSystem::LevelExit() {
 void GameLogicSystem::UnloadCurrent() {
   if (!mCurrent->loaded) return;
   ForEachManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); }, false);
+  ForEachArchetypeManager([](ObjectScriptManager& manager) { manager.ReleaseBehaviours(); });
   mCurrent->unBindScript();
   mCurrent->closeApplication();
   const bool secondIsCurrent = mCurrent == &mModuleB;

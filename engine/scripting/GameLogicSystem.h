@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "core/System.h"
+#include "scripting/FactoryHelper.h"
+#include "scripting/ImGuiHelper.h"
+#include "scripting/Raycaster.h"
 #include "scripting/SavedData.h"
+#include "scripting/UIHelper.h"
 #include "scripting/ScriptModule.h"
 
 namespace Framework {
@@ -48,8 +52,16 @@ class GameLogicSystem final : public System {
   void ClearStarted() { mStarted = false; }
   // Looks at the watched build once; reloads when it changed and has settled.
   void CheckForReload();
+  // Writes a new script into the script project and opens it in the IDE; the outcome goes to
+  // the developer console.
+  void CreateScript(const std::string& scriptName);
 
   SavedData mSavedData;
+  // What the module and its behaviours are handed.
+  FactoryHelper mFactoryHelper;
+  UIHelper mUIHelper;
+  Raycaster mRaycaster;
+  ImGuiHelper mImGuiHelper;
   // How long the watched build must stay unchanged before it is taken (it may still be written).
   double mReloadSettleSeconds = 0.5;
   // Whether a video is loaded (the video system sets it); the update passes wait while it is.

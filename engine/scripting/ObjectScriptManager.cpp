@@ -222,8 +222,9 @@ void ObjectScriptManager::Inspect() {
   std::vector<std::string> attached = mAttachedNames;
   ImGui::Combo("##AttachedScriptsDropDown", &mAttachedChoice, itemGetter, &attached, int(attached.size()));
   const bool validRow = mAttachedChoice >= 0 && size_t(mAttachedChoice) < attached.size();
-  if (validRow && !(gGameLogic && gGameLogic->IsReloading()))
-    if (IObjectBehaviour* behaviour = GetBehaviour(attached[size_t(mAttachedChoice)])) behaviour->Inspect(nullptr);
+  if (validRow && gGameLogic && !gGameLogic->IsReloading())
+    if (IObjectBehaviour* behaviour = GetBehaviour(attached[size_t(mAttachedChoice)]))
+      behaviour->Inspect(&gGameLogic->mImGuiHelper);
   if (ImGui::Button("Delete Script")) {
     if (validRow) RemoveScript(attached[size_t(mAttachedChoice)]);
     mAttachedChoice = 0;

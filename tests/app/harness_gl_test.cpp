@@ -312,3 +312,38 @@ TEST(Harness, UnknownOptionIsAUsageError) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountOf(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+// The sample behaviours reach the engine through the helpers: the spawner's crates come and go,
+// the ray probe prints, and a pause (by P, or by losing focus) holds until P unpauses it.
+TEST_F(HarnessRun, SampleBehavioursSpawnCastAndPauseThroughTheHelpers) {
+  if (!fs::exists(mScratch / "Scripts/x64/Release/Scripts2.so")) GTEST_SKIP() << "the sample script module is not built";
+  const std::string levels = mScratch / "game/Resources/LevelData";
+  auto cratesAfter = [&](int frames, const std::string& events) {
+    const std::string arguments = "--frames " + std::to_string(frames) + " --save-level Out" +
+                                  (events.empty() ? "" : " --events " + Events(events));
+    RunResult run = Harness(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return CountOf(OrxTest::ReadWholeFile(levels + "/Out.xml"), "GameObjectName=\"FallingCrate\"");
+  };
+  const int early = cratesAfter(10, "");
+  const int late = cratesAfter(120, "");
+  EXPECT_GE(early, 1);
+  EXPECT_GT(late, early);
+  const std::string log = OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt");
+  EXPECT_NE(log.find("RayProbe: the ray hits"), std::string::npos) << log;
+
+  EXPECT_EQ(cratesAfter(120, "5 key 80 down\n6 key 80 up\n"), early) << "paused by P from frame 5";
+  EXPECT_EQ(cratesAfter(120, "5 focus lost\n8 focus gained\n"), early) << "regaining focus does not unpause";
+  EXPECT_GT(cratesAfter(120, "5 focus lost\n8 focus gained\n20 key 80 down\n21 key 80 up\n"), early)
+      << "P unpauses";
+}

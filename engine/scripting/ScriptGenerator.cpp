@@ -1,0 +1,262 @@
+#include "scripting/ScriptGenerator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/AtomicFile.h"
+#include "platform/Process.h"
+
+namespace Framework {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStaticVarsFile = "StaticVars.cpp";
+constexpr const char* kIncludesFile = "ScriptIncludes.h";
+constexpr const char* kSourceListFile = "ScriptSources.cmake";
+constexpr const char* kScriptFolder = "AllScripts";
+
+// Keywords and the identifiers with a special meaning, none of which can name a class.
+constexpr const char* kReservedWords[] = {
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+    "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr",
+    "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete",
+    "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "final", "float",
+    "for", "friend", "goto", "if", "import", "inline", "int", "long", "module", "mutable", "namespace", "new",
+    "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "override", "private", "protected",
+    "public", "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
+    "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try",
+    "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
+    "while", "xor", "xor_eq"};
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
+bool IsReservedWord(const std::string& name) {
+  return std::any_of(std::begin(kReservedWords), std::end(kReservedWords),
+                     [&](const char* word) { return name == word; });
+}
+
+std::optional<std::string> ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string WithoutCarriageReturn(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// The new line goes just before the last line that is exactly `closing`; false when there is none.
+bool InsertBeforeLast(std::vector<std::string>& lines, const std::string& closing, const std::string& newLine) {
+  for (size_t i = lines.size(); i-- > 0;) {
+    if (WithoutCarriageReturn(lines[i]) != closing) continue;
+    lines.insert(lines.begin() + std::ptrdiff_t(i), newLine);
+    return true;
+  }
+  return false;
+}
+
+bool ScriptHasFiles(const fs::path& project, const std::string& name) {
+  std::error_code error;
+  return fs::exists(project / kScriptFolder / (name + ".h"), error) ||
+         fs::exists(project / kScriptFolder / (name + ".cpp"), error);
+}
+
+bool IsScript(const fs::path& project, const std::vector<std::string>& knownScripts, const std::string& name) {
+  return std::find(knownScripts.begin(), knownScripts.end(), name) != knownScripts.end() ||
+         ScriptHasFiles(project, name);
+}
+
+// Each script has one instance named after it with a 1 added: "Mover Mover1;". A script called
+// Mover1 beside Mover would collide with that instance, so such a pair is refused.
+std::string InstanceClash(const fs::path& project, const std::vector<std::string>& knownScripts,
+                          const std::string& name) {
+  if (IsScript(project, knownScripts, name + "1")) return name + "1";
+  if (name.size() > 1 && name.back() == '1') {
+    const std::string shorter = name.substr(0, name.size() - 1);
+    if (IsIdentifier(shorter) && IsScript(project, knownScripts, shorter)) return shorter;
+  }
+  return {};
+}
+
+struct PlannedFile {
+  fs::path path;
+  std::string text;
+};
+
+// Writes every file or, when one fails, puts back what the earlier ones replaced.
+bool WriteAll(const std::vector<PlannedFile>& files, std::string& reason) {
+  std::vector<std::pair<fs::path, std::optional<std::string>>> previous;
+  for (const PlannedFile& file : files) {
+    previous.emplace_back(file.path, ReadText(file.path));
+    if (Platform::ReplaceFileContents(file.path.string(), file.text, reason)) continue;
+    previous.pop_back();
+    for (const auto& [path, text] : previous) {
+      std::string ignored;
+      std::error_code error;
+      if (text) Platform::ReplaceFileContents(path.string(), *text, ignored);
+      else fs::remove(path, error);
+    }
+    return false;
+  }
+  return true;
+}
+
+void StartIde(const ScriptProjectSettings& settings, const fs::path& project, const fs::path& source,
+              ScriptGeneration& result) {
+  std::string command = settings.ideCommand;
+  if (command.empty()) {
+    const char* setting = std::getenv("ORX_IDE");
+    command = setting && *setting ? setting : kDefaultIdeCommand;
+  }
+  std::string reason;
+  if (!Platform::StartProgram(IdeArguments(command, project.string(), source.string()), reason))
+    result.consoleLines.push_back("[ERROR] Could not start the IDE (ORX_IDE): " + reason);
+}
+
+ScriptGeneration Refused(const std::string& line) { return ScriptGeneration{false, {"[ERROR] " + line}}; }
+
+}  // namespace
+
+std::string GeneratedScriptHeader(const std::string& name) {
+  return JoinLines({
+      "#pragma once",
+      "#include \"EngineComponentIncludes.h\"",
+      "namespace Script",
+      "{",
+      "\tstruct " + name + ": public ObjectBehaviour",
+      "\t{",
+      "        REFLECT(" + name + ");",
+      "\t\t" + name + " * CreateInstance(){ return new " + name + "();}",
+      "\t\t" + name + "();",
+      "\t\tvoid Start();",
+      "\t\tvoid Update(float dt);",
+      "\t};",
+      "}",
+  });
+}
+
+std::string GeneratedScriptSource(const std::string& name) {
+  return JoinLines({
+      "#include \"" + name + ".h\"",
+      "namespace Script",
+      "{",
+      "using namespace Framework;",
+      "    REFLECT_STRUCT_BEGIN(" + name + ")",
+      "    //add a REFLECT_STRUCT_MEMBER(name of member) to show the variable in leveleditor",
+      "    REFLECT_STRUCT_END()",
+      "\t" + name + "::" + name + "()",
+      "\t{",
+      "\t\tname = \"" + name + "\";",
+      "\t\tScriptManager::manager->AddNewBehaviourFactory(name, this);",
+      "\t}",
+      "",
+      "\tvoid " + name + "::Start()",
+      "\t{",
+      "\t\t",
+      "\t}",
+      "",
+      "\tvoid " + name + "::Update(float dt)",
+      "\t{",
+      "\t\t",
+      "\t}",
+      "",
+      "}",
+  });
+}
+
+std::vector<std::string> IdeArguments(const std::string& commandTemplate, const std::string& projectFolder,
+                                      const std::string& sourceFile) {
+  std::vector<std::string> arguments;
+  std::istringstream words(commandTemplate);
+  for (std::string word; words >> word;) {
+    for (const auto& [placeholder, value] : {std::pair<std::string, std::string>{"{project}", projectFolder},
+                                            std::pair<std::string, std::string>{"{file}", sourceFile}}) {
+      for (size_t at = word.find(placeholder); at != std::string::npos;
+           at = word.find(placeholder, at + value.size()))
+        word.replace(at, placeholder.size(), value);
+    }
+    arguments.push_back(word);
+  }
+  return arguments;
+}
+
+ScriptGeneration GenerateScript(const std::string& name, const std::vector<std::string>& knownScripts,
+                                const ScriptProjectSettings& settings) {
+  if (!IsIdentifier(name))
+    return Refused("\"" + name + "\" cannot name a script: use letters, digits and _, not starting with a digit.");
+  if (IsReservedWord(name)) return Refused("\"" + name + "\" cannot name a script: it is a C++ keyword.");
+
+  std::error_code error;
+  const fs::path project = fs::absolute(settings.folder, error).lexically_normal();
+  const std::optional<std::string> staticVars = ReadText(project / kStaticVarsFile);
+  const std::optional<std::string> includes = ReadText(project / kIncludesFile);
+  const std::optional<std::string> sourceList = ReadText(project / kSourceListFile);
+  if (!staticVars || !includes || !sourceList)
+    return Refused("No script project at " + settings.folder + ": it needs " + kStaticVarsFile + ", " +
+                   kIncludesFile + " and " + kSourceListFile + ".");
+
+  if (std::find(knownScripts.begin(), knownScripts.end(), name) != knownScripts.end())
+    return Refused("File Already Exist: the script module already has a script named " + name + ".");
+  if (ScriptHasFiles(project, name))
+    return Refused("File Already Exist: " + settings.folder + "/" + kScriptFolder + "/" + name + " has files already.");
+  const std::string clash = InstanceClash(project, knownScripts, name);
+  if (!clash.empty())
+    return Refused("\"" + name + "\" would clash with the script " + clash + " (each script has an instance named " +
+                   "after it with a 1 added).");
+
+  std::vector<std::string> staticVarLines = SplitLines(*staticVars);
+  if (!InsertBeforeLast(staticVarLines, "}", "\t" + name + " " + name + "1;"))
+    return Refused(std::string(kStaticVarsFile) + " has no line with the closing brace of its namespace.");
+  std::vector<std::string> sourceLines = SplitLines(*sourceList);
+  if (!InsertBeforeLast(sourceLines, ")", "  " + std::string(kScriptFolder) + "/" + name + ".cpp"))
+    return Refused(std::string(kSourceListFile) + " has no line with the closing parenthesis of its list.");
+  std::vector<std::string> includeLines = SplitLines(*includes);
+  includeLines.push_back("#include \"" + std::string(kScriptFolder) + "/" + name + ".h\"");
+
+  fs::create_directories(project / kScriptFolder, error);
+  const fs::path header = project / kScriptFolder / (name + ".h");
+  const fs::path source = project / kScriptFolder / (name + ".cpp");
+  std::string reason;
+  if (!WriteAll({{header, GeneratedScriptHeader(name)},
+                 {source, GeneratedScriptSource(name)},
+                 {project / kStaticVarsFile, JoinLines(staticVarLines)},
+                 {project / kIncludesFile, JoinLines(includeLines)},
+                 {project / kSourceListFile, JoinLines(sourceLines)}},
+                reason))
+    return Refused("The script " + name + " was not created: " + reason);
+
+  ScriptGeneration result{true, {"[CREATED] Script " + name + ": " + settings.folder + "/" + kScriptFolder + "/" +
+                                 name + ".h and .cpp; build the script project to use it."}};
+  if (settings.startIde) StartIde(settings, project, source, result);
+  return result;
+}
+
+}  // namespace Framework
