@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "audio/SoundEmitter.h"
+#include "audio/SoundListener.h"
+#include "audio/SoundSystem.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -36,6 +39,8 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<Capsule>(kCapsule);
   registry.Register<CameraComponent>(kCameraComponent);
   registry.Register<PolyhedronTwo>(kPolyhedronTwo);
+  registry.Register<SoundEmitter>(kSoundEmitter);
+  registry.Register<SoundListener>(kSoundListener);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -46,6 +51,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kGameLogicSystem) engine.AddSystem(std::make_unique<GameLogicSystem>());
     else if (index == kGraphicsSystem) engine.AddSystem(std::make_unique<GraphicsSystem>());
     else if (index == kPhysicsSystem) engine.AddSystem(std::make_unique<PhysicsSystem>());
+    else if (index == kSoundSystem) engine.AddSystem(std::make_unique<SoundSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);
