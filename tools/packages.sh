@@ -51,7 +51,7 @@ orx_make_asset() {
   [ -e "$output" ] || "$tool" "$@" >/dev/null
 }
 
-# The sample game's generated textures, meshes and sky box, written by the asset tool (default
+# The sample game's generated textures, meshes, sky box, sounds and sound bank, written by the asset tool (default
 # build/bin/orx-assets) into game/Resources/ when they are missing. game/.gitignore lists them.
 orx_make_content() {
   local tool=${1:-build/bin/orx-assets}
@@ -61,7 +61,8 @@ orx_make_content() {
     return 0
   fi
   local textures=$resources/Textures
-  mkdir -p "$textures" "$resources/Models" "$resources/Skybox"
+  local sounds=$resources/Sounds
+  mkdir -p "$textures" "$resources/Models" "$resources/Skybox" "$sounds"
   orx_make_asset "$tool" "$textures/White.dds" dds solid 255 255 255 255 8 8 "$textures/White.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/White.tga" tga solid 255 255 255 255 8 8 "$textures/White.tga" raw 32 &&
     orx_make_asset "$tool" "$textures/clothDiffuse.dds" dds checker 170 60 50 130 40 35 128 128 16 "$textures/clothDiffuse.dds" dxt1 &&
@@ -73,6 +74,12 @@ orx_make_content() {
     orx_make_asset "$tool" "$textures/metalMetallic.dds" dds solid 230 230 230 255 64 64 "$textures/metalMetallic.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/metalRoughness.dds" dds checker 110 110 110 70 70 70 64 64 4 "$textures/metalRoughness.dds" dxt1 &&
     orx_make_asset "$tool" "$resources/Models/sphere.modl" mesh sphere "$resources/Models/sphere.modl" &&
-    orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 ||
+    orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 &&
+    orx_make_asset "$tool" "$sounds/Tone.ogg" sound tone 1 440 "$sounds/Tone.ogg" &&
+    orx_make_asset "$tool" "$sounds/Chirp.ogg" sound chirp 1.5 300 1200 "$sounds/Chirp.ogg" &&
+    orx_make_asset "$tool" "$sounds/Noise.ogg" sound noise 0.5 "$sounds/Noise.ogg" &&
+    orx_make_asset "$tool" "$sounds/Button.ogg" sound tone 0.15 880 "$sounds/Button.ogg" &&
+    orx_make_asset "$tool" "$sounds/Master Bank.bank" bank "$sounds/Master Bank.bank" "event:/UI/Button=Button.ogg" \
+      "event:/Ambience/Hum=Tone.ogg,loop,volume=0.8,fadeout=1,param=Intensity:0:1:0.5" "event:/SFX/Whoosh=Noise.ogg" ||
     { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }

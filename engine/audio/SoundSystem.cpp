@@ -319,8 +319,10 @@ bool SoundSystem::HasEmitter(const SoundEmitter* emitter) const {
 void SoundSystem::Update(float dt) {
   AudioSystem* audio = Audio();
   if (!audio) return;
-  PruneChannels();
+  // Pruned after the layer's update, which is where ended channels are released, so no stale
+  // handle stays in the map for the emitters' queries below.
   CheckFmodResult(audio->Update(dt));
+  PruneChannels();
   mPauseFactor = EnginePaused() ? 0.0f : 1.0f;
   ApplyFrameVolumes();
   UpdateListener();

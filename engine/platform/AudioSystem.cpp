@@ -111,6 +111,7 @@ AudioResult AudioSystem::PlaySound(SoundHandle sound, bool paused, ChannelHandle
   const Sound& played = mSounds[size_t(sound.index)];
   Channel& channel = *free;
   channel.live = true;
+  channel.stopped = false;
   channel.paused = paused;
   channel.muted = false;
   channel.is3D = (played.mode & kSound3D) != 0;
@@ -128,6 +129,11 @@ AudioResult AudioSystem::PlaySound(SoundHandle sound, bool paused, ChannelHandle
 // --- Channels
 
 AudioSystem::Channel* AudioSystem::Resolve(ChannelHandle handle) {
+  Channel* channel = ResolveLive(handle);
+  return channel && !channel->stopped ? channel : nullptr;
+}
+
+AudioSystem::Channel* AudioSystem::ResolveLive(ChannelHandle handle) {
   if (!handle.Valid() || handle.slot >= mChannels.size()) return nullptr;
   Channel& channel = mChannels[handle.slot];
   if (!channel.live || channel.generation != handle.generation) return nullptr;
@@ -153,14 +159,15 @@ void AudioSystem::Release(Channel& channel) {
 
 void AudioSystem::ReleaseEndedChannels() {
   for (Channel& channel : mChannels)
-    if (channel.live && !channel.paused && SourceState(channel.source) == AL_STOPPED) Release(channel);
+    if (channel.live && (channel.stopped || (!channel.paused && SourceState(channel.source) == AL_STOPPED)))
+      Release(channel);
 }
 
 AudioResult AudioSystem::IsPlaying(ChannelHandle handle, bool& playing) {
   playing = false;
-  Channel* channel = Resolve(handle);
+  const Channel* channel = ResolveLive(handle);
   if (!channel) return kAudioInvalidHandle;
-  playing = channel->paused || SourceState(channel->source) != AL_STOPPED;
+  playing = !channel->stopped && (channel->paused || SourceState(channel->source) != AL_STOPPED);
   return kAudioOk;
 }
 
@@ -214,7 +221,9 @@ AudioResult AudioSystem::GetVolume(ChannelHandle handle, float& volume) {
 AudioResult AudioSystem::Stop(ChannelHandle handle) {
   Channel* channel = Resolve(handle);
   if (!channel) return kAudioInvalidHandle;
-  Release(*channel);
+  alSourceStop(channel->source);
+  channel->stopped = true;
+  channel->paused = false;
   return kAudioOk;
 }
 
@@ -258,10 +267,10 @@ AudioResult AudioSystem::Set3DListenerAttributes(int listener, AudioVector posit
                                                  AudioVector forward, AudioVector up) {
   if (listener != 0) return kAudioInvalidParam;
   mOutput->MakeCurrent();
-  alListener3f(AL_POSITION, Finite(position.x), Finite(position.y), -Finite(position.z));
-  alListener3f(AL_VELOCITY, Finite(velocity.x), Finite(velocity.y), -Finite(velocity.z));
-  const ALfloat orientation[6] = {Finite(forward.x), Finite(forward.y), -Finite(forward.z),
-                                  Finite(up.x),      Finite(up.y),      -Finite(up.z)};
+  alListener3f(AL_POSITION, Finite(position.x), Finite(position.y), Finite(position.z));
+  alListener3f(AL_VELOCITY, Finite(velocity.x), Finite(velocity.y), Finite(velocity.z));
+  const ALfloat orientation[6] = {Finite(forward.x), Finite(forward.y), Finite(forward.z),
+                                  Finite(up.x),      Finite(up.y),      Finite(up.z)};
   alListenerfv(AL_ORIENTATION, orientation);
   return kAudioOk;
 }

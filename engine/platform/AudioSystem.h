@@ -39,7 +39,8 @@ class AudioSystem {
   AudioResult SetSoundMode(SoundHandle sound, uint32_t mode);
   AudioResult PlaySound(SoundHandle sound, bool paused, ChannelHandle& channel);
 
-  // --- Channels (a paused channel counts as playing; an ended or stopped one is released)
+  // --- Channels (a paused channel counts as playing). A stopped channel answers "not playing"
+  // until the next Update, which releases it with the ended ones; then its handle is stale.
   AudioResult IsPlaying(ChannelHandle channel, bool& playing);
   AudioResult SetPaused(ChannelHandle channel, bool paused);
   AudioResult GetPaused(ChannelHandle channel, bool& paused);
@@ -91,8 +92,9 @@ class AudioSystem {
   struct Bank;
 
   AudioSystem() = default;
-  Channel* Resolve(ChannelHandle handle);
+  Channel* Resolve(ChannelHandle handle);  // null also for a stopped channel
   const Channel* Resolve(ChannelHandle handle) const;
+  Channel* ResolveLive(ChannelHandle handle);
   EventInstance* Resolve(EventInstanceHandle handle);
   const EventInstance* Resolve(EventInstanceHandle handle) const;
   bool SoundExists(SoundHandle sound) const;

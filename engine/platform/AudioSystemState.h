@@ -18,6 +18,7 @@ struct AudioSystem::Channel {
   ALuint source = 0;
   uint32_t generation = 1;  // the handle of the channel that holds the slot now
   bool live = false;
+  bool stopped = false;  // stopped by a call; released (its handle stale) at the next Update
   bool paused = false;
   bool muted = false;
   bool is3D = false;
@@ -58,9 +59,8 @@ inline float ClampGain(float gain) {
 
 inline float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-// The engine's frame is left-handed (+Z forward); OpenAL's is right-handed (-Z forward).
 inline void SetVector(ALuint source, ALenum what, AudioVector v) {
-  alSource3f(source, what, Finite(v.x), Finite(v.y), -Finite(v.z));
+  alSource3f(source, what, Finite(v.x), Finite(v.y), Finite(v.z));
 }
 
 inline ALenum SourceState(ALuint source) {

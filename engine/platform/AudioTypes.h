@@ -43,7 +43,8 @@ enum StopMode : int {
   kStopImmediate = 1,
 };
 
-// 3D values in the engine's frame: +X right, +Y up, +Z forward.
+// 3D values in the world frame the renderer draws (right-handed): a listener looking along
+// forward with up hears forward x up on its right, as a camera shows it.
 struct AudioVector {
   float x = 0.0f, y = 0.0f, z = 0.0f;
 };

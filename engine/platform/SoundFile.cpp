@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace Platform {
@@ -9,6 +10,13 @@ namespace Platform {
 namespace {
 
 constexpr sf_count_t kDecodeChunkFrames = 4096;
+
+int16_t ToSample16(float sample) {
+  if (std::isnan(sample)) return 0;
+  if (sample <= -1.0f) return -32767;
+  if (sample >= 1.0f) return 32767;
+  return int16_t(std::lrint(sample * 32767.0f));
+}
 
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
@@ -48,17 +56,18 @@ AudioResult DecodeSoundFile(const std::string& path, DecodedSound& sound) {
   }
   sound.channels = info.channels;
   sound.sampleRate = info.samplerate;
-  // The header's frame count is not trusted: read in chunks until the data ends.
-  std::vector<int16_t> chunk(size_t(kDecodeChunkFrames) * size_t(info.channels));
+  // The header's frame count is not trusted: read in chunks until the data ends. Samples are read
+  // as floats (-1..1 whatever the file holds; float files read as 16-bit would come back zero).
+  std::vector<float> chunk(size_t(kDecodeChunkFrames) * size_t(info.channels));
   AudioResult result = kAudioOk;
   for (;;) {
-    const sf_count_t frames = sf_readf_short(file, chunk.data(), kDecodeChunkFrames);
+    const sf_count_t frames = sf_readf_float(file, chunk.data(), kDecodeChunkFrames);
     if (frames <= 0) break;
     if (sound.Frames() + size_t(frames) > kMaxDecodedFrames) {
       result = kAudioFileBad;
       break;
     }
-    sound.samples.insert(sound.samples.end(), chunk.begin(), chunk.begin() + frames * info.channels);
+    for (sf_count_t i = 0; i < frames * info.channels; ++i) sound.samples.push_back(ToSample16(chunk[size_t(i)]));
   }
   sf_close(file);
   if (result == kAudioOk && sound.samples.empty()) result = kAudioFileBad;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "audio/AudioFixtures.h"
+#include "platform/SoundFile.h"
 #include "support/TestFolders.h"
 
 using namespace Platform;
@@ -60,10 +61,10 @@ struct Placement {
 
 TEST_F(AudioLayerTest, SoundsArePlacedAgainstTheListener) {
   const Placement cases[] = {
-      {"2D plays equally on both sides", kSound2D, {5, 0, 0}, {0, 0, 1}, 0},
-      {"3D on the listener's right", kSound3D, {3, 0, 0}, {0, 0, 1}, 1},
-      {"3D on the listener's left", kSound3D, {-3, 0, 0}, {0, 0, 1}, -1},
-      {"3D at +X with the listener turned around", kSound3D, {3, 0, 0}, {0, 0, -1}, -1},
+      {"2D plays equally on both sides", kSound2D, {5, 0, 0}, {0, 0, -1}, 0},
+      {"3D on the listener's right", kSound3D, {3, 0, 0}, {0, 0, -1}, 1},
+      {"3D on the listener's left", kSound3D, {-3, 0, 0}, {0, 0, -1}, -1},
+      {"3D at +X with the listener turned around", kSound3D, {3, 0, 0}, {0, 0, 1}, -1},
   };
   for (const Placement& placement : cases) {
     SCOPED_TRACE(placement.name);
@@ -130,7 +131,31 @@ TEST_F(AudioLayerTest, EndedAndStoppedChannelsLeaveStaleHandles) {
   EXPECT_EQ(audio->IsPlaying(next, playing), kAudioOk);
   EXPECT_TRUE(playing);
   EXPECT_EQ(audio->Stop(next), kAudioOk);
+  EXPECT_EQ(audio->IsPlaying(next, playing), kAudioOk);
+  EXPECT_FALSE(playing);
+  EXPECT_EQ(audio->SetPaused(next, false), kAudioInvalidHandle) << "a stopped channel cannot be restarted";
+  audio->Update(0.0f);
   EXPECT_EQ(audio->IsPlaying(next, playing), kAudioInvalidHandle);
+}
+
+TEST_F(AudioLayerTest, EveryWrittenKindDecodesToTheSameSound) {
+  std::vector<float> tone(4800);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i) * 0.05f);
+  const struct {
+    const char* name;
+    SoundFileKind kind;
+  } kinds[] = {{"tone.ogg", SoundFileKind::OggVorbis}, {"tone16.wav", SoundFileKind::Wav16},
+               {"float.wav", SoundFileKind::WavFloat}};
+  for (const auto& file : kinds) {
+    std::string reason;
+    ASSERT_TRUE(WriteSoundFile(folder / file.name, file.kind, 1, 48000, tone, reason)) << reason;
+    DecodedSound decoded;
+    ASSERT_EQ(DecodeSoundFile(folder / file.name, decoded), kAudioOk) << file.name;
+    EXPECT_EQ(decoded.Frames(), tone.size()) << file.name;
+    int peak = 0;
+    for (int16_t sample : decoded.samples) peak = std::max(peak, std::abs(int(sample)));
+    EXPECT_NEAR(peak, 16384, 600) << file.name;
+  }
 }
 
 TEST_F(AudioLayerTest, FilesThatAreNotSoundsAreRefused) {

@@ -16,8 +16,8 @@ using OrxTest::Levels;
 
 namespace {
 
-// The started sound system with a factory: a listener at the origin looking along +Z, and
-// emitters made on objects of their own.
+// The started sound system with a factory: a listener at the origin turned like the sample
+// game's camera (looking along -Z, so +X is on its right), and emitters on objects of their own.
 class SoundEmitterTest : public OrxTest::SoundSystemTest {
  protected:
   SoundEmitterTest() {
@@ -25,6 +25,7 @@ class SoundEmitterTest : public OrxTest::SoundSystemTest {
     factory.mRegistry.Register<SoundListener>(kSoundListener);
     Start();
     const ObjectId listenerObject = factory.mObjects.CreateEmpty("listener");
+    factory.FindObject(listenerObject)->GetTransform()->SetRotation(gmath::vec3(0, 180, 0));
     factory.AddComponent(listenerObject, ComponentTypeNames[kSoundListener]);
   }
   ~SoundEmitterTest() override { factory.mObjects.DestroyAll(); }

@@ -12,6 +12,7 @@
 #include "ObjImport.h"
 #include "Patterns.h"
 #include "Shapes.h"
+#include "Sounds.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
 
@@ -34,6 +35,10 @@ const char* const kUsage =
     "  orx-assets tga solid R G B A W H OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets tga image IN.png OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets skybox NAME FOLDER R G B\n"
+    "  orx-assets sound tone SECONDS FREQ OUT.ogg|OUT.wav\n"
+    "  orx-assets sound chirp SECONDS FROM TO OUT.ogg|OUT.wav\n"
+    "  orx-assets sound noise SECONDS OUT.ogg|OUT.wav\n"
+    "  orx-assets bank OUT.bank PATH=FILE[,loop][,volume=V][,fadeout=S][,param=NAME:MIN:MAX:DEFAULT]...\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -267,6 +272,8 @@ int main(int argc, char** argv) {
   if (command == "dds") return DdsCommand(args);
   if (command == "tga") return TgaCommand(args);
   if (command == "skybox") return SkyboxCommand(args);
+  if (command == "sound") return Assets::SoundCommand(args);
+  if (command == "bank") return Assets::BankCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;
