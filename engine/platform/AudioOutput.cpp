@@ -54,10 +54,9 @@ AudioResult AudioOutput::Open(const AudioSettings& settings, std::unique_ptr<Aud
   return kAudioOk;
 }
 
-bool AudioOutput::OpenDevice() {
-  ALCdevice* device = alcOpenDevice(nullptr);
-  if (!device) return false;
-  const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources, 0};
+// Takes the device and a new context on it; closes the device when no context can be made.
+bool AudioOutput::AdoptContext(void* openedDevice, const int* attributes) {
+  ALCdevice* device = static_cast<ALCdevice*>(openedDevice);
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
     alcCloseDevice(device);
@@ -65,6 +64,14 @@ bool AudioOutput::OpenDevice() {
   }
   mDevice = device;
   mContext = context;
+  return true;
+}
+
+bool AudioOutput::OpenDevice() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) return false;
+  const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources, 0};
+  if (!AdoptContext(device, attributes)) return false;
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
   mDescription = std::string("device ") + (name ? name : "default");
   ALCint frequency = 0;
@@ -89,13 +96,7 @@ bool AudioOutput::OpenLoopback(int sampleRate) {
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
                                ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources, 0};
-  ALCcontext* context = alcCreateContext(device, attributes);
-  if (!context) {
-    alcCloseDevice(device);
-    return false;
-  }
-  mDevice = device;
-  mContext = context;
+  if (!AdoptContext(device, attributes)) return false;
   mRender = reinterpret_cast<void*>(render);
   mLoopback = true;
   mSampleRate = sampleRate;

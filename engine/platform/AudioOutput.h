@@ -50,6 +50,7 @@ class AudioOutput {
 
  private:
   AudioOutput() = default;
+  bool AdoptContext(void* device, const int* attributes);
   bool OpenDevice();
   bool OpenLoopback(int sampleRate);
 

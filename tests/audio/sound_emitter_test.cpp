@@ -8,6 +8,8 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/Serializer.h"
 #include "objects/Transform.h"
+#include "objects/UndoStack.h"
+#include "support/BareImGui.h"
 
 using namespace Framework;
 using OrxTest::kBlipPath;
@@ -193,6 +195,29 @@ TEST_F(SoundEmitterTest, SavesReadsAndCopiesItsSettings) {
   EXPECT_EQ(copy.mVolume, 0.3f);
   EXPECT_EQ(copy.mEventName, emitter->mEventName);
   EXPECT_FALSE(sound->HasEmitter(&copy));
+}
+
+// Frames of the inspector that nobody touches record nothing, in either mode, and a sound path
+// outside the list (a file that failed to load) stays as it is.
+TEST_F(SoundEmitterTest, AnUntouchedInspectorRecordsNothing) {
+  SoundEmitter* emitter = MakeEmitter({}, "Resources/Sounds/Gone.wav");
+  emitter->mVolume = 60.0f;  // above the drag field's range, as a hand-edited level may hold
+  UndoStack stack;
+  SetActiveUndoStack(&stack);
+  OrxTest::CreateBareImGuiContext();
+  for (bool isEvent : {false, true, false}) {
+    emitter->mIsEvent = isEvent;
+    ImGui::NewFrame();
+    ImGui::Begin("Inspector");
+    emitter->Inspect();
+    ImGui::End();
+    ImGui::EndFrame();
+  }
+  ImGui::DestroyContext();
+  SetActiveUndoStack(nullptr);
+  EXPECT_EQ(stack.Size(), 0u);
+  EXPECT_EQ(emitter->mSoundPath, "Resources/Sounds/Gone.wav");
+  EXPECT_EQ(emitter->mVolume, 60.0f);
 }
 
 }  // namespace
