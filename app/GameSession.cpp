@@ -4,6 +4,9 @@
 
 #include "ai/AISystem.h"
 #include "animation/SpriteAnimation.h"
+#include "audio/SoundEmitter.h"
+#include "audio/SoundListener.h"
+#include "audio/SoundSystem.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -44,6 +47,8 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   RegisterAIComponentTypes(registry);
   registry.Register<ParticleComponent>(kParticleComponent);
   registry.Register<SpriteAnimation>(kSpriteAnimation);
+  registry.Register<SoundEmitter>(kSoundEmitter);
+  registry.Register<SoundListener>(kSoundListener);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -57,6 +62,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kAISystem) engine.AddSystem(std::make_unique<AISystem>());
     else if (index == kVideoSystem) engine.AddSystem(std::make_unique<VideoSystem>());
     else if (index == kParticleSystem) engine.AddSystem(std::make_unique<ParticleSystem>());
+    else if (index == kSoundSystem) engine.AddSystem(std::make_unique<SoundSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);

@@ -52,9 +52,10 @@ orx_make_asset() {
   [ -e "$output" ] || "$tool" "$@" >/dev/null
 }
 
-# The sample game's generated textures, meshes and sky box, written by the asset tool (default
-# build/bin/orx-assets) into game/Resources/ when they are missing, with the sprite sheet, its
-# two tables and the title font. game/.gitignore lists them.
+# The sample game's generated content, written by the asset tool (default build/bin/orx-assets)
+# into game/Resources/ when it is missing: textures, meshes, the sky box, the loading video, the
+# sprite sheet with its two tables, the title font, sounds and the sound bank. game/.gitignore
+# lists them.
 orx_make_content() {
   local tool=${1:-build/bin/orx-assets}
   local resources=game/Resources
@@ -63,7 +64,8 @@ orx_make_content() {
     return 0
   fi
   local textures=$resources/Textures
-  mkdir -p "$textures" "$resources/Models" "$resources/Skybox" "$resources/Video" "$resources/fonts"
+  local sounds=$resources/Sounds
+  mkdir -p "$textures" "$resources/Models" "$resources/Skybox" "$resources/Video" "$resources/fonts" "$sounds"
   # The title font is baked from the editor's body font, or Debian's copy of it before set-up.
   local title_ttf=$resources/fonts/calibri.ttf
   [ -f "$title_ttf" ] || title_ttf=/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf
@@ -83,6 +85,12 @@ orx_make_content() {
     orx_make_asset "$tool" "$resources/Video/PlaneLoading.mp4" video 320 180 30 4 30 60 160 230 120 40 "$resources/Video/PlaneLoading.mp4" &&
     orx_make_asset "$tool" "$textures/sprites.dds" spritesheet 4 2 64 "$textures/sprites.dds" numbered &&
     { [ -s "$resources/animation2d.dat" ] || "$tool" sprite-tables "$resources" sprites 4 2 count 0 1 2 3 4 5 6 7 >/dev/null; } &&
-    orx_make_asset "$tool" "$resources/fonts/Title.font" font "$title_ttf" 48 "$resources/fonts/Title.font" ||
+    orx_make_asset "$tool" "$resources/fonts/Title.font" font "$title_ttf" 48 "$resources/fonts/Title.font" &&
+    orx_make_asset "$tool" "$sounds/Tone.ogg" sound tone 1 440 "$sounds/Tone.ogg" &&
+    orx_make_asset "$tool" "$sounds/Chirp.ogg" sound chirp 1.5 300 1200 "$sounds/Chirp.ogg" &&
+    orx_make_asset "$tool" "$sounds/Noise.ogg" sound noise 0.5 "$sounds/Noise.ogg" &&
+    orx_make_asset "$tool" "$sounds/Button.ogg" sound tone 0.15 880 "$sounds/Button.ogg" &&
+    orx_make_asset "$tool" "$sounds/Master Bank.bank" bank "$sounds/Master Bank.bank" "event:/UI/Button=Button.ogg" \
+      "event:/Ambience/Hum=Tone.ogg,loop,volume=0.8,fadeout=1,param=Intensity:0:1:0.5" "event:/SFX/Whoosh=Noise.ogg" ||
     { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }

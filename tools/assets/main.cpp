@@ -15,6 +15,7 @@
 #include "Shapes.h"
 #include "VideoClip.h"
 #include "SpriteAssets.h"
+#include "Sounds.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
 
@@ -42,6 +43,10 @@ const char* const kUsage =
     "  orx-assets font IN.ttf PIXELS OUT.font [GLYPHS]\n"
     "  orx-assets spritesheet COLUMNS ROWS CELL OUT.dds [numbered|plain]\n"
     "  orx-assets sprite-tables FOLDER SHEET COLUMNS ROWS ANIMATION FRAME...\n"
+    "  orx-assets sound tone SECONDS FREQ OUT.ogg|OUT.wav\n"
+    "  orx-assets sound chirp SECONDS FROM TO OUT.ogg|OUT.wav\n"
+    "  orx-assets sound noise SECONDS OUT.ogg|OUT.wav\n"
+    "  orx-assets bank OUT.bank PATH=FILE[,loop][,volume=V][,fadeout=S][,param=NAME:MIN:MAX:DEFAULT]...\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -280,6 +285,8 @@ int main(int argc, char** argv) {
   if (command == "font") return Assets::FontCommand(args);
   if (command == "spritesheet") return Assets::SpriteSheetCommand(args);
   if (command == "sprite-tables") return Assets::SpriteTablesCommand(args);
+  if (command == "sound") return Assets::SoundCommand(args);
+  if (command == "bank") return Assets::BankCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;
