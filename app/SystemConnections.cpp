@@ -1,5 +1,6 @@
 // The services one system hands another, wired once the systems exist.
 #include "GameSession.h"
+#include "audio/SoundSystem.h"
 #include "graphics/GraphicsSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "scripting/GameLogicSystem.h"
@@ -21,6 +22,11 @@ void ConnectVideoGate(CoreEngine& engine) {
 
 // The services reach their systems through the run's globals at the time of the call, so a
 // system that is gone is never touched.
+void ConnectSoundServices(ScriptServices& services) {
+  services.setMasterVolume = [](float volume) { if (gSoundSystem) gSoundSystem->SetMasterVolume(volume); };
+  services.masterVolume = [] { return gSoundSystem ? gSoundSystem->GetMasterVolume() : 1.0f; };
+}
+
 void ConnectVideoServices(ScriptServices& services) {
   services.playVideo = [](const std::string& name) { if (gVideo) gVideo->Play(name); };
   services.stopVideo = [] { if (gVideo) gVideo->Stop(); };
@@ -47,6 +53,7 @@ void ConnectScreenServices(ScriptServices& services) {
 
 void ConnectSystems(CoreEngine& engine) {
   ConnectVideoGate(engine);
+  ConnectSoundServices(gScriptServices);
   ConnectVideoServices(gScriptServices);
   ConnectScreenServices(gScriptServices);
 }
