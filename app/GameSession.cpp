@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "animation/AnimatedMeshRenderer.h"
+#include "animation/AnimationSystem.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -36,6 +38,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<Capsule>(kCapsule);
   registry.Register<CameraComponent>(kCameraComponent);
   registry.Register<PolyhedronTwo>(kPolyhedronTwo);
+  registry.Register<AnimatedMeshRenderer>(kAnimatedMeshRenderer);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -46,6 +49,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kGameLogicSystem) engine.AddSystem(std::make_unique<GameLogicSystem>());
     else if (index == kGraphicsSystem) engine.AddSystem(std::make_unique<GraphicsSystem>());
     else if (index == kPhysicsSystem) engine.AddSystem(std::make_unique<PhysicsSystem>());
+    else if (index == kAnimationSystem) engine.AddSystem(std::make_unique<AnimationSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);

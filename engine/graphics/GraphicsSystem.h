@@ -14,6 +14,7 @@
 #include "graphics/RenderTarget.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
+#include "graphics/SkinnedDrawing.h"
 #include "graphics/SkyboxLibrary.h"
 #include "graphics/TextureLibrary.h"
 #include "math/gmath.h"
@@ -110,6 +111,7 @@ class GraphicsSystem final : public System {
   bool mVideoFlag = false;  // set by the video system when it hands a frame over; one frame long
   gmath::vec3 mShadowFocus;
   LightMatrices mLightMatrices;  // this frame's light view, projection and light-space matrix
+  SkinnedMeshDrawing* mSkinnedMeshes = nullptr;  // the animation system's skinned draws, when it runs
 
  private:
   void InitializeOpenGL();

@@ -12,6 +12,7 @@
 #include "ObjImport.h"
 #include "Patterns.h"
 #include "Shapes.h"
+#include "SkeletalAssets.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
 
@@ -34,6 +35,7 @@ const char* const kUsage =
     "  orx-assets tga solid R G B A W H OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets tga image IN.png OUT.tga [raw|rle] [24|32]\n"
     "  orx-assets skybox NAME FOLDER R G B\n"
+    "  orx-assets skeletal arm|figure MODELFOLDER CLIPFOLDER\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -219,6 +221,15 @@ int TgaImage(const Args& args) {
   return status;
 }
 
+// Writes a skinned character of ours: its .smodl into one folder and its clips into another.
+int SkeletalCommand(const Args& args) {
+  if (args.size() != 4 || (args[1] != "arm" && args[1] != "figure"))
+    return UsageError("skeletal takes arm or figure, then the model and clip folders");
+  std::string error;
+  const Assets::Rig rig = args[1] == "arm" ? Assets::MakeArmRig() : Assets::MakeFigureRig();
+  return Assets::WriteRig(rig, args[2], args[3], error) ? 0 : Fail(error);
+}
+
 int TgaCommand(const Args& args) {
   if (args.size() >= 2 && args[1] == "solid") return TgaSolid(args);
   if (args.size() >= 2 && args[1] == "image") return TgaImage(args);
@@ -267,6 +278,7 @@ int main(int argc, char** argv) {
   if (command == "dds") return DdsCommand(args);
   if (command == "tga") return TgaCommand(args);
   if (command == "skybox") return SkyboxCommand(args);
+  if (command == "skeletal") return SkeletalCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;
