@@ -323,8 +323,9 @@ float AnimationController::ClipTime() const {
 }
 
 bool AnimationController::IsFinished() const {
+  if (!clip) return true;  // nothing has played yet
   if (loop || hasQueued) return false;
-  if (!clip || clip->keys.size() < 2) return true;
+  if (clip->keys.size() < 2) return true;
   return keyB >= LastForwardKey(clip->keys.size());
 }
 
