@@ -1,5 +1,7 @@
 #include "animation/AnimatedMeshRenderer.h"
 
+#include <algorithm>
+
 #include "animation/AnimationConstants.h"
 #include "animation/AnimationSystem.h"
 #include "animation/SkinTable.h"
@@ -133,6 +135,9 @@ void AnimatedMeshRenderer::ApplySavedAnimation() {
     return;
   }
   SetAnimationTime(saved.AnimationTime);
+  // Seek only picks the pair; the saved time is restored inside it too, so nothing is lost.
+  const float restored = std::clamp(saved.AnimationTime, 0.0f, controller->ClipDuration());
+  controller->segmentTime = restored - controller->Clip()->keys[size_t(controller->keyA)].time;
   if (saved.AnimationToLoop) EnableAnimationLoop();
   else DisableAnimationLoop();
   controller->paused = saved.AnimationToPause;
