@@ -73,6 +73,8 @@ orx_make_content() {
     orx_make_asset "$tool" "$textures/metalMetallic.dds" dds solid 230 230 230 255 64 64 "$textures/metalMetallic.dds" dxt1 &&
     orx_make_asset "$tool" "$textures/metalRoughness.dds" dds checker 110 110 110 70 70 70 64 64 4 "$textures/metalRoughness.dds" dxt1 &&
     orx_make_asset "$tool" "$resources/Models/sphere.modl" mesh sphere "$resources/Models/sphere.modl" &&
-    orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 ||
+    orx_make_asset "$tool" "$resources/Skybox/Sky/top.dds" skybox Sky "$resources/Skybox" 110 160 225 &&
+    orx_make_asset "$tool" "$textures/figureDiffuse.dds" dds solid 70 130 200 255 16 16 "$textures/figureDiffuse.dds" dxt1 &&
+    orx_make_asset "$tool" "$resources/SkeletalModel/Figure.smodl" skeletal figure "$resources/SkeletalModel" "$resources/Animation" ||
     { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }
