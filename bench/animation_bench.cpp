@@ -5,35 +5,20 @@
 //   animation_bench [--smoke] [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <vector>
 
+#include "CountingNew.h"
+#include "SmokeFlag.h"
 #include "animation/AnimationSystem.h"
 
 namespace {
-
-std::atomic<uint64_t> gAllocationCount{0};
 
 constexpr int kControllers = 200;
 constexpr int kBones = 64;
 constexpr int kKeys = 30;
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-
-namespace {
 
 using namespace Framework;
 
@@ -100,11 +85,7 @@ BENCHMARK(BM_UpdateControllers)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --smoke: a handful of iterations only, for the test run (its times mean nothing).
-  std::vector<char*> arguments(argv, argv + argc);
-  static char smokeFlag[] = "--benchmark_min_time=0.001";
-  for (char*& argument : arguments)
-    if (std::strcmp(argument, "--smoke") == 0) argument = smokeFlag;
+  std::vector<char*> arguments = ArgumentsWithSmokeRun(argc, argv);
   int count = int(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   benchmark::RunSpecifiedBenchmarks();

@@ -2,26 +2,11 @@
 // allocations a frame makes (it should make none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "CountingNew.h"
 #include "core/CoreEngine.h"
 #include "core/PlaceholderSystem.h"
 #include "core/Profiler.h"
 #include "platform/Clock.h"
-
-namespace {
-std::atomic<uint64_t> gAllocationCount{0};
-}
-
-void* operator new(std::size_t size) {
-  gAllocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 static void BM_FrameLoopOverPlaceholders(benchmark::State& state) {
   Platform::ManualClock clock(10'000'000'000);

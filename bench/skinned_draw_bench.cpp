@@ -11,11 +11,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "GameSession.h"
+#include "SmokeFlag.h"
 #include "SkeletalAssets.h"
 #include "animation/AnimatedMeshRenderer.h"
 #include "animation/AnimationSystem.h"
@@ -142,10 +142,7 @@ BENCHMARK(BM_UnskinnedFigures)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  static char smokeFlag[] = "--benchmark_min_time=0.001";
-  for (char*& argument : arguments)
-    if (std::strcmp(argument, "--smoke") == 0) argument = smokeFlag;
+  std::vector<char*> arguments = ArgumentsWithSmokeRun(argc, argv);
   int count = int(arguments.size());
   benchmark::Initialize(&count, arguments.data());
 

@@ -54,7 +54,7 @@ class TokenReader {
   // A count is plausible when that many groups of `numbersEach` tokens (two characters at least
   // each) fit in the text; this stops a corrupt count from sizing a huge list.
   bool Fits(int64_t count, int numbersEach) const {
-    return count >= 0 && count * numbersEach * 2 <= int64_t(mSize) + 1;
+    return count >= 0 && count <= (int64_t(mSize) + 1) / (int64_t(numbersEach) * 2);
   }
 
  private:
@@ -215,9 +215,9 @@ bool ParseClip(const std::string& text, const SkeletalModel& model, AnimationCli
   const int64_t keyCount = reader.Read<int64_t>();
   if (!reader.Ok()) return Refuse(error, "cut short in the header");
   if (keyCount < 2) return Refuse(error, "fewer than two keys");
-  if (boneCount < 0 || boneCount > int64_t(model.bones.size()))
-    return Refuse(error, "more bones than model " + model.name + " has");
-  if (!reader.Fits(boneCount * keyCount, 14)) return Refuse(error, "counts larger than the file");
+  if (boneCount > int64_t(model.bones.size())) return Refuse(error, "more bones than model " + model.name + " has");
+  if (boneCount < 1) return Refuse(error, "no bone blocks");
+  if (!reader.Fits(keyCount, 14 * int(boneCount))) return Refuse(error, "counts larger than the file");
   reader.Label();
   clip.headerValue1 = reader.Read<float>();
   reader.Label();

@@ -124,6 +124,7 @@ TEST(SkeletalModelFile, BrokenFilesAreRefusedWithTheReason) {
       {"parents in a cycle", Replaced(arm, "0 Upper -1", "0 Upper 1"), "cycle"},
       {"more bones than the shaders hold", manyBones, "more than the 100"},
       {"a huge vertex count", Replaced(arm, "Vertices 3", "Vertices 4000000000"), "vertex count"},
+      {"a count that overflows", Replaced(arm, "Vertices 3", "Vertices 4400402004020101010"), "vertex count"},
   };
   for (const Case& c : cases) {
     SkeletalModel model;
@@ -177,6 +178,8 @@ TEST_F(ClipFile, BrokenClipsAreRefusedWithTheReason) {
       {"more bones than the model", Replaced(clip, "Bones 2", "Bones 3"), "more bones"},
       {"cut short", clip.substr(0, clip.size() - 20), "cut short"},
       {"negative key count", Replaced(clip, "Keys 4", "Keys -4"), "fewer than two keys"},
+      {"no bone blocks", Replaced(clip, "Bones 2", "Bones 0"), "no bone blocks"},
+      {"a key count past the file", Replaced(clip, "Keys 4", "Keys 4611686018427387904"), "larger than the file"},
   };
   for (const Case& c : cases) {
     AnimationClip clipRead;
