@@ -33,6 +33,8 @@ void AnimationSystem::DrawShaded() {
   if (!GpuReady() || !UseProgram(gGraphics->mPrograms.animatedPhong)) return;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The diffuse map is on unit 0, whatever the passes before left active.
+  glActiveTexture(GL_TEXTURE0);
   SetUniformInt("diffuseMap", 0);
   SetUniformInt("specularMap", 0);
   SetUniformInt("shinynessMap", 0);

@@ -148,7 +148,7 @@ void AnimationController::Seek(float time) {
   const auto& keys = clip->keys;
   int key = 0;
   while (key < int(keys.size()) - 1 && keys[size_t(key)].time < clamped) ++key;
-  SelectPair(key == 0 ? 0 : std::min(key, int(keys.size()) - 1) - 1);
+  SelectPair(key == 0 ? 0 : key - 1);
 }
 
 bool AnimationController::BlendTo(const std::string& name) {
