@@ -7,6 +7,8 @@
 #include "audio/SoundEmitter.h"
 #include "audio/SoundListener.h"
 #include "audio/SoundSystem.h"
+#include "animation/AnimatedMeshRenderer.h"
+#include "animation/AnimationSystem.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -49,6 +51,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<SpriteAnimation>(kSpriteAnimation);
   registry.Register<SoundEmitter>(kSoundEmitter);
   registry.Register<SoundListener>(kSoundListener);
+  registry.Register<AnimatedMeshRenderer>(kAnimatedMeshRenderer);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {
@@ -63,6 +66,7 @@ void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform
     else if (index == kVideoSystem) engine.AddSystem(std::make_unique<VideoSystem>());
     else if (index == kParticleSystem) engine.AddSystem(std::make_unique<ParticleSystem>());
     else if (index == kSoundSystem) engine.AddSystem(std::make_unique<SoundSystem>());
+    else if (index == kAnimationSystem) engine.AddSystem(std::make_unique<AnimationSystem>());
     else if (index == kGameObjectFactory) {
       auto factory = std::make_unique<GameObjectFactory>();
       RegisterEngineComponentTypes(factory->mRegistry);

@@ -2,13 +2,11 @@
 // allocations a frame makes (it should make none).
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "CountingNew.h"
 #include "core/CoreEngine.h"
 #include "core/PlaceholderSystem.h"
 #include "core/Profiler.h"
 #include "platform/Clock.h"
-
-using bench_support::AllocationCount;
 
 static void BM_FrameLoopOverPlaceholders(benchmark::State& state) {
   Platform::ManualClock clock(10'000'000'000);
@@ -20,13 +18,13 @@ static void BM_FrameLoopOverPlaceholders(benchmark::State& state) {
   engine.mHooks.beforeFrame = [&clock](uint64_t) { clock.Advance(16'000'000); };
   engine.Step();  // enters the first state
 
-  const uint64_t allocationsBefore = AllocationCount();
+  const uint64_t allocationsBefore = gAllocationCount.load();
   uint64_t frames = 0;
   for (auto _ : state) {
     engine.Step();
     ++frames;
   }
-  const uint64_t allocations = AllocationCount() - allocationsBefore;
+  const uint64_t allocations = gAllocationCount.load() - allocationsBefore;
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
   engine.DestroySystems();
   Framework::gCoreEngine = nullptr;

@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "CountingNew.h"
 #include "GameSession.h"
 #include "core/CoreEngine.h"
 #include "core/Random.h"
@@ -37,7 +37,6 @@
 
 namespace {
 
-using bench_support::AllocationCount;
 
 struct Load {
   int emitters = 10;
@@ -139,9 +138,9 @@ void SystemAdvance(benchmark::State& state) {
   DetachedParticleSystem detached;
   Framework::ParticleSystem& system = *detached;
   FillEmitters(system);
-  const uint64_t before = AllocationCount();
+  const uint64_t before = gAllocationCount.load();
   for (auto _ : state) system.Advance(kFrameTime, kCamera);
-  state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(gAllocationCount.load() - before) / double(state.iterations());
   PerParticle(state, int64_t(gLoad.emitters) * gLoad.particles);
 }
 
@@ -183,9 +182,9 @@ void UploadAndDraw(benchmark::State& state) {
 }
 
 void EngineFrame(benchmark::State& state) {
-  const uint64_t before = AllocationCount();
+  const uint64_t before = gAllocationCount.load();
   for (auto _ : state) gScene->Frame();
-  state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(gAllocationCount.load() - before) / double(state.iterations());
 }
 
 void Register(const char* name, void (*function)(benchmark::State&)) {

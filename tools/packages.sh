@@ -91,6 +91,8 @@ orx_make_content() {
     orx_make_asset "$tool" "$sounds/Noise.ogg" sound noise 0.5 "$sounds/Noise.ogg" &&
     orx_make_asset "$tool" "$sounds/Button.ogg" sound tone 0.15 880 "$sounds/Button.ogg" &&
     orx_make_asset "$tool" "$sounds/Master Bank.bank" bank "$sounds/Master Bank.bank" "event:/UI/Button=Button.ogg" \
-      "event:/Ambience/Hum=Tone.ogg,loop,volume=0.8,fadeout=1,param=Intensity:0:1:0.5" "event:/SFX/Whoosh=Noise.ogg" ||
+      "event:/Ambience/Hum=Tone.ogg,loop,volume=0.8,fadeout=1,param=Intensity:0:1:0.5" "event:/SFX/Whoosh=Noise.ogg" &&
+    orx_make_asset "$tool" "$textures/figureDiffuse.dds" dds solid 70 130 200 255 16 16 "$textures/figureDiffuse.dds" dxt1 &&
+    orx_make_asset "$tool" "$resources/SkeletalModel/Figure.smodl" skeletal figure "$resources/SkeletalModel" "$resources/Animation" ||
     { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }

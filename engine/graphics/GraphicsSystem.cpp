@@ -449,7 +449,8 @@ void GraphicsSystem::RenderCameraPass(int cameraId) {
   glViewport(0, 0, target.mWidth, target.mHeight);
   glActiveTexture(GL_TEXTURE0);
   RenderMeshRenderers(cameraId, MeshPassMode::kShaded);
-  // Animated and deforming meshes are drawn here once their renderers exist.
+  if (mSkinnedMeshes) mSkinnedMeshes->DrawShaded();
+  // Deforming meshes are drawn here once their renderers exist.
   RenderSkybox(*camera);
   gDebugDraw.AddBox(kCanvasBoxMin, kCanvasBoxMax, DebugDraw::PackColor(255, 0, 255, 255));
   RenderSprites(cameraId);

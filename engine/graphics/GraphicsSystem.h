@@ -17,6 +17,7 @@
 #include "graphics/RenderTarget.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
+#include "graphics/SkinnedDrawing.h"
 #include "graphics/SkyboxLibrary.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/TextRenderer.h"
@@ -150,6 +151,7 @@ class GraphicsSystem final : public System {
   SpriteLibrary mSprites;        // sheets, 2D animations and sprite instances
   Canvas mCanvas;
   TextRenderer mTextRenderer;
+  SkinnedMeshDrawing* mSkinnedMeshes = nullptr;  // the animation system's skinned draws, when it runs
 
  private:
   void InitializeOpenGL();

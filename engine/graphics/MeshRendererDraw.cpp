@@ -38,7 +38,10 @@ void GraphicsSystem::RenderShadowMap(const vec3& focus) {
     SetUniformMatrix("lightSpaceMatrix", mLightMatrices.lightSpace);
     RenderMeshRenderers(0, MeshPassMode::kShadow);
   }
-  // Animated casters are drawn here once their renderers exist.
+  if (mSkinnedMeshes && UseProgram(mPrograms.animatedDepth)) {
+    SetUniformMatrix("lightSpaceMatrix", mLightMatrices.lightSpace);
+    mSkinnedMeshes->DrawWithCurrentProgram(nullptr);  // every active animated mesh casts
+  }
   glActiveTexture(GLenum(GL_TEXTURE0 + kShadowMapUnit));
   glBindTexture(GL_TEXTURE_2D, mShadowMap.mTexture);
   glActiveTexture(GL_TEXTURE0);

@@ -6,6 +6,7 @@
 
 #include "core/Logger.h"
 #include "editor/EditorConsole.h"
+#include "graphics/SkinnedDrawing.h"
 #include "platform/Paths.h"
 
 namespace Framework {
@@ -53,6 +54,16 @@ constexpr ProgramRow kProgramTable[] = {
     {&ShaderPrograms::outline, "outline.vert", "outline.frag", "Loaded outline shader"},
 };
 
+// The engine's shared shader constants, defined right after the "#version" line so that the
+// skinned shaders size their bone array from the same constant as the C++ side.
+std::string WithEngineDefines(const std::string& source) {
+  const std::string defines = "#define MAX_BONES " + std::to_string(kMaxSkeletonBones) + "\n";
+  if (source.rfind("#version", 0) != 0) return defines + source;
+  const size_t lineEnd = source.find('\n');
+  if (lineEnd == std::string::npos) return source + "\n" + defines;
+  return source.substr(0, lineEnd + 1) + defines + source.substr(lineEnd + 1);
+}
+
 GLint Location(const char* name) {
   return gCurrentProgram == 0 ? -1 : glGetUniformLocation(gCurrentProgram, name);
 }
@@ -71,6 +82,7 @@ GLuint CompileShaderFile(const std::string& path, GLenum shaderType) {
     LogLine("Failed to read shader file:\n" + path + "\n");
     return 0;
   }
+  source = WithEngineDefines(source);
   const GLuint shader = glCreateShader(shaderType);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);

@@ -16,6 +16,7 @@
 #include "VideoClip.h"
 #include "SpriteAssets.h"
 #include "Sounds.h"
+#include "SkeletalAssets.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
 
@@ -47,6 +48,7 @@ const char* const kUsage =
     "  orx-assets sound chirp SECONDS FROM TO OUT.ogg|OUT.wav\n"
     "  orx-assets sound noise SECONDS OUT.ogg|OUT.wav\n"
     "  orx-assets bank OUT.bank PATH=FILE[,loop][,volume=V][,fadeout=S][,param=NAME:MIN:MAX:DEFAULT]...\n"
+    "  orx-assets skeletal arm|figure MODELFOLDER CLIPFOLDER\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -232,6 +234,15 @@ int TgaImage(const Args& args) {
   return status;
 }
 
+// Writes a skinned character of ours: its .smodl into one folder and its clips into another.
+int SkeletalCommand(const Args& args) {
+  if (args.size() != 4 || (args[1] != "arm" && args[1] != "figure"))
+    return UsageError("skeletal takes arm or figure, then the model and clip folders");
+  std::string error;
+  const Assets::Rig rig = args[1] == "arm" ? Assets::MakeArmRig() : Assets::MakeFigureRig();
+  return Assets::WriteRig(rig, args[2], args[3], error) ? 0 : Fail(error);
+}
+
 int TgaCommand(const Args& args) {
   if (args.size() >= 2 && args[1] == "solid") return TgaSolid(args);
   if (args.size() >= 2 && args[1] == "image") return TgaImage(args);
@@ -287,6 +298,7 @@ int main(int argc, char** argv) {
   if (command == "sprite-tables") return Assets::SpriteTablesCommand(args);
   if (command == "sound") return Assets::SoundCommand(args);
   if (command == "bank") return Assets::BankCommand(args);
+  if (command == "skeletal") return SkeletalCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;

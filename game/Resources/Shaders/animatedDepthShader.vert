@@ -3,7 +3,7 @@ layout(location = 0) in vec3 position;
 layout(location = 3) in uvec4 boneIndices;
 layout(location = 4) in vec4 boneWeights;
 
-#define MAX_BONES 100
+// MAX_BONES is defined by the engine when it compiles the shader.
 uniform mat4 skeleton[MAX_BONES];
 uniform mat4 lightSpaceMatrix;
 uniform mat4 model;

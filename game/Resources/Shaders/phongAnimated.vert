@@ -5,7 +5,7 @@ layout(location = 2) in vec2 texCoord;
 layout(location = 3) in uvec4 boneIndices;
 layout(location = 4) in vec4 boneWeights;
 
-#define MAX_BONES 100
+// MAX_BONES is defined by the engine when it compiles the shader.
 uniform mat4 skeleton[MAX_BONES];
 uniform mat4 model;
 uniform mat4 view;

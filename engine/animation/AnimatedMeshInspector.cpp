@@ -1,0 +1,127 @@
+// The AnimatedMeshRenderer's inspector: material rows with undo, then the character picker or
+// the playback controls of the bound character.
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "animation/AnimatedMeshRenderer.h"
+#include "animation/AnimationController.h"
+#include "animation/AnimationSystem.h"
+#include "graphics/GraphicsSystem.h"
+#include "objects/UndoStack.h"
+
+namespace Framework {
+namespace {
+
+constexpr float kMaterialColumn = 90.0f;
+constexpr float kPlaybackColumn = 80.0f;
+
+// The combos' selections persist between frames, one index per combo for every renderer.
+int gDiffuseChoice = 0;
+int gCharacterChoice = 0;
+int gClipChoice = 0;
+int gBlendChoice = 0;
+
+const std::vector<std::string>& TextureNames() {
+  static const std::vector<std::string> none;
+  return gGraphics ? gGraphics->mTextures.Names() : none;
+}
+
+// A combo over names that keeps `selection` in range; true when the user chose an entry.
+bool ListCombo(const char* id, int& selection, const std::vector<std::string>& names) {
+  if (names.empty()) return false;
+  selection = std::clamp(selection, 0, int(names.size()) - 1);
+  auto itemGetter = [](void* data, int index, const char** text) {
+    *text = (*static_cast<const std::vector<std::string>*>(data))[size_t(index)].c_str();
+    return true;
+  };
+  return ImGui::Combo(id, &selection, itemGetter, const_cast<std::vector<std::string>*>(&names), int(names.size()));
+}
+
+void Label(const char* text, float column) {
+  ImGui::Text("%s", text);
+  if (column > 0.0f) ImGui::SameLine(column);
+  else ImGui::SameLine();
+}
+
+bool Differs(const gmath::vec3& a, const gmath::vec3& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
+
+}  // namespace
+
+void AnimatedMeshRenderer::Inspect() {
+  Label("Diffuse Selection", kMaterialColumn);
+  gDiffuseChoice = diffuseTexture;
+  if (ListCombo("##diffuselist2", gDiffuseChoice, TextureNames()) && gDiffuseChoice != diffuseTexture)
+    PushUndoable(this, &AnimatedMeshRenderer::SetDiffuseTexture, gDiffuseChoice);
+
+  gmath::vec3 emissiveField = emissive;
+  Label("Emissive", kMaterialColumn);
+  if (ImGui::DragFloat3("##emissive", &emissiveField.x, 0.01f, 0.0f, 1.0f) && Differs(emissiveField, emissive))
+    PushUndoable(this, &AnimatedMeshRenderer::ReplaceEmissive, emissiveField);
+
+  float shininess = roughness;
+  Label("Shinyness", kMaterialColumn);
+  if (ImGui::DragFloat("##shineIndex", &shininess, 1.0f, 0.0f, 0.0f, "%.3f") && shininess != roughness)
+    PushUndoable(this, &AnimatedMeshRenderer::SetRoughness, shininess);
+
+  float alphaField = alpha;
+  Label("Alpha", kMaterialColumn);
+  if (ImGui::DragFloat("##alpha", &alphaField, 1.0f, 0.0f, 0.0f, "%.3f") && alphaField != alpha)
+    PushUndoable(this, &AnimatedMeshRenderer::ReplaceAlpha, alphaField);
+
+  if (!controller) return;
+  if (!controller->HasModel()) {
+    ImGui::Text("Choose a Character from Library");
+    const std::vector<std::string> models = controller->GetModelList();
+    ListCombo("##animationsname", gCharacterChoice, models);
+    if (ImGui::Button("Apply") && !models.empty()) ApplyCharacter(models[size_t(gCharacterChoice)]);
+    return;
+  }
+  const std::vector<std::string> clips = controller->GetClipList();
+  if (clips.empty()) return;
+
+  Label("Character : ", kPlaybackColumn);
+  ImGui::Text("%s", character.c_str());
+  const std::string clipName = controller->GetClipName();
+  Label("Action    : ", kPlaybackColumn);
+  ImGui::Text("%s", clipName.c_str());
+  if (ImGui::Button("Set Bind Pose")) SetBindPose();
+
+  bool pausedField = controller->paused;
+  Label("Pause", 0.0f);
+  if (ImGui::Checkbox("##pause", &pausedField)) PushUndoable(this, &AnimatedMeshRenderer::SetPaused, pausedField);
+  bool loopField = controller->loop;
+  Label("Loop", 0.0f);
+  if (ImGui::Checkbox("##loop", &loopField)) PushUndoable(this, &AnimatedMeshRenderer::SetLooping, loopField);
+
+  float speedField = controller->speed;
+  Label("PlayBackSpeed", 0.0f);
+  if (ImGui::DragFloat("##PlayBackSpeed", &speedField, 0.1f, -6.0f, 6.0f, "%.3f") && speedField != controller->speed)
+    PushUndoable(this, &AnimatedMeshRenderer::SetPlaybackSpeed, speedField);
+  ImGui::SameLine();
+  if (ImGui::Button("ResetSpeed")) PushUndoable(this, &AnimatedMeshRenderer::SetPlaybackSpeed, 1.0f);
+
+  float timeField = controller->ClipTime();
+  Label("Current Animation Time", 0.0f);
+  if (ImGui::SliderFloat("##currentanimtime", &timeField, 0.0f, controller->ClipDuration()) &&
+      timeField != controller->ClipTime() && !controller->bindPose)
+    controller->Seek(timeField);
+
+  Label("Animation", 0.0f);
+  ListCombo("##animationsname", gClipChoice, clips);
+  ImGui::SameLine();
+  if (ImGui::Button("Apply") && clips[size_t(gClipChoice)] != clipName) PlayAnimation(clips[size_t(gClipChoice)]);
+
+  if (clipName != "BindPose") {
+    Label("Blend Next", 0.0f);
+    ListCombo("##animationblend", gBlendChoice, clips);
+    ImGui::SameLine();
+    if (ImGui::Button("ApplyBlend")) BlendToAnimation(clips[size_t(gBlendChoice)]);
+  }
+  // The deformation rows (and the "Highlight" checkbox among them) follow here for models with
+  // a deformation instance, once deformations exist.
+}
+
+}  // namespace Framework
