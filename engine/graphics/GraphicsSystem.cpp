@@ -5,7 +5,6 @@
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
 #include "core/Logger.h"
-#include "editor/LevelEditor.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/MeshRenderer.h"
 #include "objects/Composition.h"
@@ -96,7 +95,7 @@ void GraphicsSystem::InitializeOpenGL() {
 
 void GraphicsSystem::Initialize() {
   SetUpEditorCamera();
-  if (mHasGL) LoadShaderPrograms(mPrograms, EngineConsole());
+  if (mHasGL) LoadShaderPrograms(mPrograms);
   mModels.SetGpuUpload(mHasGL);
   mTextures.SetGpuUpload(mHasGL);
   mSkyboxes.SetGpuUpload(mHasGL);

@@ -4,10 +4,10 @@
 #include <ctime>
 #include <system_error>
 
+#include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
 #include "core/Logger.h"
-#include "editor/LevelEditor.h"
 #include "objects/ComponentType.h"
 #include "objects/GameObjectFactory.h"
 #include "platform/SharedLibrary.h"
@@ -24,7 +24,8 @@ GameLogicSystem* gGameLogic = nullptr;
 namespace {
 
 void Console(const std::string& text) {
-  if (EditorConsole* console = EngineConsole()) console->AddLog("%s", text.c_str());
+  // Without a console the log line reads as the console would have written it.
+  if (GetConsoleSink()) ConsoleLine(text);
   else LogLine("<From Editor Console> " + text);
 }
 
@@ -97,8 +98,7 @@ bool GameLogicSystem::LoadModule(ScriptModule& module) {
   ForEachManager(
       [&](ObjectScriptManager& manager) {
         if (mReloading) manager.RetireLiveBehaviours();
-        const std::vector<std::string> names = manager.AttachedNames();
-        for (const std::string& scriptName : names) manager.AddScript(scriptName);
+        manager.AddAttachedScripts();
       },
       false);
   std::error_code error;
