@@ -209,11 +209,12 @@ void GraphicsSystem::LateInitialize() {
   if (!mCameraManager.GetCamera(0)) LogLine("Graphics: the editor camera is missing\n");
 }
 
-void GraphicsSystem::LevelStart() {
+void GraphicsSystem::LevelStart() { ApplyWorldSettings(); }
+
+void GraphicsSystem::ApplyWorldSettings() {
   mLights.dirLight = DirLightFromWorldSettings(gWorldSettings);
   mGamma = gWorldSettings.gamma;
-  const int skybox = mSkyboxes.Find(gWorldSettings.skyBox);
-  if (skybox >= 0) mSkyboxes.mCurrent = skybox;
+  mSkyboxes.mCurrent = mSkyboxes.Find(gWorldSettings.skyBox);
 }
 
 void GraphicsSystem::LevelExit() { mDisplayedCameraId = 0; }

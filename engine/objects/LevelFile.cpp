@@ -1,5 +1,6 @@
 #include "objects/LevelFile.h"
 
+#include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/GameState.h"
 #include "core/Logger.h"
@@ -91,12 +92,12 @@ ParsedLevel ParseLevelFile(const std::string& path) {
     serializer.PopCursor();
     serializer.NextSibling();
     level.hasSettings = true;
-    if (!complete) LogLinef("Level \"%s\": the Settings element is incomplete; missing values keep their defaults.", path.c_str());
+    if (!complete) ConsoleLinef("Level \"%s\": the Settings element is incomplete; missing values keep their defaults.", path.c_str());
   } else {
-    LogLinef("Level \"%s\" has no Settings element; the world settings stay as they were.", path.c_str());
+    ConsoleLinef("Level \"%s\" has no Settings element; the world settings stay as they were.", path.c_str());
   }
   if (serializer.CurrentName() != "GameObjects") {
-    LogLinef("Level \"%s\" has no GameObjects element; it holds no objects.", path.c_str());
+    ConsoleLinef("Level \"%s\" has no GameObjects element; it holds no objects.", path.c_str());
   }
   level.ok = true;
   return level;
@@ -113,10 +114,10 @@ void ApplyLevel(ParsedLevel& level, ObjectStore& objects) {
   int read = 0;
   for (; read < count && !serializer.AtEnd(); ++read, serializer.NextSibling()) objects.ReadGameObject(serializer);
   if (read < count)
-    LogLinef("Level: GameObjectsCount says %d objects but the file holds %d; all of them were loaded.", count, read);
+    ConsoleLinef("Level: GameObjectsCount says %d objects but the file holds %d; all of them were loaded.", count, read);
   else if (!serializer.AtEnd())
-    LogLinef("Level: GameObjectsCount says %d objects but the file holds more; only the first %d were loaded.",
-             count, count);
+    ConsoleLinef("Level: GameObjectsCount says %d objects but the file holds more; only the first %d were loaded.",
+                 count, count);
   serializer.PopCursor();
   // Every Refresh re-reads state that is final once all objects exist, so one pass at the end
   // leaves the same result as a pass after each object.
