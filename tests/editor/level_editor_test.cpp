@@ -362,6 +362,20 @@ TEST_F(EditorSession, ANameTypedWithItsExtensionIsSavedUnderThatName) {
   EXPECT_EQ(Lines().back(), "[SAVED] My Level.xml has been saved.");
 }
 
+// Taps shorter than a frame, one in each of several frames, each reach the name field.
+TEST_F(EditorSession, QuickBackspaceTapsEachDeleteACharacter) {
+  Press('S', true);
+  Frames(2);
+  Type("Quarry12345");
+  for (int tap = 0; tap < 5; ++tap) {
+    Send(Platform::WM_KEYDOWN, Platform::VK_BACK);
+    Send(Platform::WM_KEYUP, Platform::VK_BACK);
+    Frames(1);
+  }
+  Frames(1);
+  EXPECT_STREQ(mEditor->mSaveName, "Quarry");
+}
+
 // What a load or merge finds wrong with a file is written where the designer looks.
 TEST_F(EditorSession, ALoadsWarningsReachTheConsole) {
   std::string text = LevelText({{kObjectA, "Cut"}, {"not-an-id", "Stray"}});
