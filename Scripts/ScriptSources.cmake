@@ -2,5 +2,6 @@
 # before the closing parenthesis.
 set(SCRIPT_SOURCES
   AllScripts/Bobber.cpp
+  AllScripts/ContactGlow.cpp
   AllScripts/Spinner.cpp
 )

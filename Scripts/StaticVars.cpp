@@ -31,6 +31,7 @@ struct ScriptEntry {
 // each new script above the closing brace.
 constexpr ScriptEntry kScripts[] = {
     {"Bobber", &Create<Bobber>},
+    {"ContactGlow", &Create<ContactGlow>},
     {"Spinner", &Create<Spinner>},
 };
 
