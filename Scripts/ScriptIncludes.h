@@ -5,5 +5,6 @@
 #include "AllScripts/PauseSwitch.h"
 #include "AllScripts/RayProbe.h"
 #include "AllScripts/Spawner.h"
+#include "AllScripts/ContactGlow.h"
 #include "AllScripts/Spinner.h"
 #include "AllScripts/Walker.h"

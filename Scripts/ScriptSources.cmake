@@ -6,6 +6,7 @@ set(SCRIPT_SOURCES
   AllScripts/PauseSwitch.cpp
   AllScripts/RayProbe.cpp
   AllScripts/Spawner.cpp
+  AllScripts/ContactGlow.cpp
   AllScripts/Spinner.cpp
   AllScripts/Walker.cpp
 )

@@ -10,6 +10,7 @@ ScriptManager* ScriptManager::manager = &gScriptManager;
 // One instance of each script; the script generator adds a line for each new one above the
 // closing brace.
 	Bobber Bobber1;
+	ContactGlow ContactGlow1;
 	CrateCounter CrateCounter1;
 	PauseSwitch PauseSwitch1;
 	RayProbe RayProbe1;

@@ -83,6 +83,7 @@ void CoreEngine::RunFrame() {
   AdvanceProfileSample();
   const float frameTime = mNextFrameTime;
   Platform::Clock& stopwatch = Platform::SystemSteadyClock();
+  const int64_t frameStart = stopwatch.NowNanoseconds();
   for (size_t index = 0; index < mSystems.size(); ++index) {
     const int64_t start = stopwatch.NowNanoseconds();
     mSystems[index]->Update(frameTime);
@@ -91,6 +92,7 @@ void CoreEngine::RunFrame() {
   }
   if (mHooks.beforeSwap) mHooks.beforeSwap(mFrameCount);
   if (mSwapBuffers) mSwapBuffers();
+  RecordProfileFrameLength(float(stopwatch.NowNanoseconds() - frameStart) / 1000000.0f);
   mNextFrameTime = mFrameTimer.EndFrame();
   gDeltaTime = mNextFrameTime;
   RecordProfileSample(0, frameTime * 1000.0f);

@@ -41,6 +41,8 @@ gmath::vec3 Input::ScreenPointer() const {
 
 void Input::SetNextKey(uint64_t key, bool down) {
   if (key >= uint64_t(kKeyCount)) return;
+  if (down && !mNextKeys[size_t(key)]) mPressedSinceUpdate.set(size_t(key));
+  if (!down && mPressedSinceUpdate[size_t(key)]) mTappedSinceUpdate.set(size_t(key));
   mNextKeys[size_t(key)] = down;
 }
 
@@ -51,8 +53,10 @@ void Input::Update() {
 }
 
 void Input::AdvanceKeys() {
-  mPreviousKeys = mCurrentKeys;
-  mCurrentKeys = mNextKeys;
+  mPreviousKeys = mCurrentKeys & ~mTappedSinceUpdate;
+  mCurrentKeys = mNextKeys | mPressedSinceUpdate;
+  mPressedSinceUpdate.reset();
+  mTappedSinceUpdate.reset();
 }
 
 }  // namespace Framework

@@ -34,7 +34,10 @@ class Input final : public IInput {
 
   // Key messages write only the next set; out-of-range codes are ignored.
   void SetNextKey(uint64_t key, bool down);
-  // Once a frame: samples the cursor and moves next into current and current into previous.
+  // Once a frame: samples the cursor and moves next into current and current into previous. A
+  // key pressed since the last update is down in the new current set even if it was released
+  // again, and a key pressed and released since then counts as up before, so every tap shorter
+  // than a frame is triggered once, also in frames that follow one another.
   void Update();
   void AdvanceKeys();
 
@@ -44,6 +47,8 @@ class Input final : public IInput {
   std::bitset<kKeyCount> mCurrentKeys;
   std::bitset<kKeyCount> mPreviousKeys;
   std::bitset<kKeyCount> mNextKeys;
+  std::bitset<kKeyCount> mPressedSinceUpdate;
+  std::bitset<kKeyCount> mTappedSinceUpdate;  // pressed and released again since the last update
   gmath::vec3 mCursor;  // screen pixels, z 0, sampled once a frame
   gmath::vec3 mPreviousCursor;
   int mWheelDirection = 0;   // 1 forward, 2 backward, 0 idle

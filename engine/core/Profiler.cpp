@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "core/CoreEngine.h"
 #include "core/System.h"
@@ -11,6 +13,7 @@
 namespace Framework {
 
 std::vector<ProfileEntry> gProfileTable;
+float gProfileFrameLengths[kProfileSampleCount] = {};
 int gProfileSampleIndex = 0;
 std::vector<float> gProfilePercentages;
 int gProfilePercentCountdown = kProfilePercentRefreshDraws;
@@ -96,6 +99,7 @@ void ResetProfiler() {
   gProfileTable.clear();
   gProfilePercentages.clear();
   gProfileSampleIndex = 0;
+  std::fill(std::begin(gProfileFrameLengths), std::end(gProfileFrameLengths), 0.0f);
   gProfilePercentCountdown = kProfilePercentRefreshDraws;
   gProfileWindowOpen = true;
   gPreviousProcessorTimes = {};
@@ -112,15 +116,21 @@ void RecordProfileSample(int row, float milliseconds) {
   gProfileTable[size_t(row)].samples[gProfileSampleIndex] = milliseconds;
 }
 
+void RecordProfileFrameLength(float milliseconds) {
+  if (gProfileSampleIndex < 0 || gProfileSampleIndex >= kProfileSampleCount) return;
+  gProfileFrameLengths[gProfileSampleIndex] = milliseconds;
+}
+
 void ComputeProfilePercentages() {
   const int rowCount = int(gProfileTable.size());
   if (rowCount < 2 || gProfilePercentages.size() + 1 < size_t(rowCount)) return;
-  // Before the ring's last slot was written this divides by 0 and the shares show inf or nan.
-  const float frameMs = gProfileTable[0].samples[kShareSampleSlot];
+  // Each system's time against the frame it was measured in; a slot not written yet has no
+  // frame, and its shares are 0.
+  const float frameMs = gProfileFrameLengths[kShareSampleSlot];
   float systemsMs = 0.0f;
   for (int i = 1; i <= rowCount - 2; ++i) {
     const float sample = gProfileTable[size_t(i)].samples[kShareSampleSlot];
-    gProfilePercentages[size_t(i - 1)] = sample / frameMs * 100.0f;
+    gProfilePercentages[size_t(i - 1)] = frameMs > 0.0f ? sample / frameMs * 100.0f : 0.0f;
     systemsMs += sample;
   }
   gProfilePercentages.back() = systemsMs / kProfileFrameBudgetSeconds / 10.0f;

@@ -25,6 +25,10 @@ struct ProfileEntry {
 // Row 0 "Frame Rate" holds frame times in ms; row i + 1 the Update time of system i; the last
 // row repeats the last system's name and is never written or drawn.
 extern std::vector<ProfileEntry> gProfileTable;
+// The measured length in ms of the frame each slot's samples come from (its first Update to its
+// swap), which the shares divide by: row 0 holds the frame time the updates received, which was
+// measured over earlier frames and capped.
+extern float gProfileFrameLengths[kProfileSampleCount];
 extern int gProfileSampleIndex;
 extern std::vector<float> gProfilePercentages;
 extern int gProfilePercentCountdown;
@@ -38,9 +42,12 @@ void ResetProfiler();
 void AdvanceProfileSample();
 // Writes one sample of a row at the current slot; rows outside the table are ignored.
 void RecordProfileSample(int row, float milliseconds);
+// Writes the current slot's measured frame length.
+void RecordProfileFrameLength(float milliseconds);
 
-// The systems' shares of the frame from sample 89 of each row, and the engine's share of a
-// frame budget in the last percentage (the window does this on every tenth draw).
+// The systems' shares of the frame from sample 89 of each row, divided by that slot's frame
+// length (0 while it has none), and the engine's share of a frame budget in the last
+// percentage (the window does this on every tenth draw).
 void ComputeProfilePercentages();
 // The processor load since the previous reading (1 - idle / busy over the interval, 1 when no
 // busy time passed); the reading becomes the previous one.

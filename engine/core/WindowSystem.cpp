@@ -1,8 +1,8 @@
 #include "core/WindowSystem.h"
 
+#include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
-#include "editor/LevelEditor.h"
 #include "platform/MainWindow.h"
 #include "platform/MessageCodes.h"
 
@@ -66,7 +66,7 @@ void WindowSystem::WindowProcedure(uint32_t message, uint64_t wParam, int64_t lP
       }
       break;
     case Platform::WM_DROPFILES:
-      if (EditorConsole* console = EngineConsole()) console->AddLog("File dropped detected.");
+      if (GetConsoleSink()) ConsoleLine("File dropped detected.");
       if (droppedPath) {
         FileDropMessage drop(droppedPath);
         engine->SendTo(kLevelEditor, &drop);
@@ -110,14 +110,11 @@ void WindowSystem::ToggleFullScreen() {
 
   CoreEngine* engine = gCoreEngine;
   if (!engine) return;
-  if (LevelEditor* editor = engine->GetSystem<LevelEditor>(kLevelEditor)) {
-    editor->mWindowWidth = mWidth;
-    editor->mWindowHeight = mHeight;
-  }
   if (InputSystem* input = engine->GetSystem<InputSystem>(kInputSystem))
     input->mInput.mFullScreen = !input->mInput.mFullScreen;
   WindowResizeMessage resize(mWidth, mHeight);
   engine->SendTo(kGraphicsSystem, &resize);
+  engine->SendTo(kLevelEditor, &resize);
 }
 
 void WindowSystem::SwapBuffers() {

@@ -1,5 +1,6 @@
-// The editor state's keys, in the order the frame checks them. None of them fires while a text
-// field has the keyboard: the keys are meant for the field then.
+// The editor state's keys, in the order the frame checks them. Those that edit the selection
+// (Ctrl+G here) wait while a text field has the keyboard, since the field wants them then; the
+// file, undo and play keys work everywhere.
 #include "editor/EditorKeys.h"
 #include "editor/LevelEditor.h"
 #include "objects/Composition.h"
@@ -9,7 +10,7 @@ namespace Framework {
 
 void LevelEditor::RunHotkeys() {
   using Platform::VK_CONTROL;
-  if (TextFieldHasKeyboard()) return;
+  const bool typing = TextFieldHasKeyboard();
   const bool ctrl = KeyHeld(VK_CONTROL);
   // Ctrl+F keeps the camera on the primary selection for as long as both keys are held.
   if (ctrl && KeyHeld('F'))
@@ -18,7 +19,7 @@ void LevelEditor::RunHotkeys() {
   if (ctrl && KeyTriggered('S')) QuickSave();
   if (KeyTriggered(kKeyF7)) mUndoStack.Undo();
   if (KeyTriggered(kKeyF8)) mUndoStack.Redo();
-  if (ctrl && KeyTriggered('G') && !mSelection.empty()) GroupSelection();
+  if (ctrl && KeyTriggered('G') && !typing && !mSelection.empty()) GroupSelection();
   // The File menu shows these two shortcuts; they open their dialogs when none is open.
   if (ctrl && mDialogId == kDialogNone) {
     if (KeyTriggered('N')) OpenDialog(kDialogNewFile);

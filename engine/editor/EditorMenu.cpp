@@ -42,7 +42,7 @@ void LevelEditor::DrawEditorMenuBar() {
   const bool play = ImGui::Button("Play");
   DrawFrameRate(barWidth);
   ImGui::EndMainMenuBar();
-  if (play || (KeyTriggered(kKeyF5) && !TextFieldHasKeyboard())) StartPlayTest();
+  if (play || KeyTriggered(kKeyF5)) StartPlayTest();
 }
 
 void LevelEditor::DrawPlayTestBar() {
@@ -53,7 +53,7 @@ void LevelEditor::DrawPlayTestBar() {
   const bool stop = ImGui::Button("Stop");
   DrawFrameRate(barWidth);
   ImGui::EndMainMenuBar();
-  if (stop || (KeyTriggered(kKeyF5) && !TextFieldHasKeyboard())) StopPlayTest();
+  if (stop || KeyTriggered(kKeyF5)) StopPlayTest();
 }
 
 }  // namespace Framework

@@ -11,17 +11,7 @@
 namespace Framework {
 
 void FeedImGuiWindowMessage(ImGuiIO& io, uint32_t message, uint64_t wParam) {
-  switch (message) {
-    case Platform::WM_KEYDOWN:
-    case Platform::WM_KEYUP:
-      if (wParam < 256) io.KeysDown[wParam] = message == Platform::WM_KEYDOWN;
-      break;
-    case Platform::WM_CHAR:
-      if (wParam >= 1 && wParam <= 65535) io.AddInputCharacter(unsigned(wParam));
-      break;
-    default:
-      break;
-  }
+  if (message == Platform::WM_CHAR && wParam >= 1 && wParam <= 65535) io.AddInputCharacter(unsigned(wParam));
 }
 
 namespace {
@@ -43,6 +33,10 @@ ImGuiFrameInput FrameInputFrom(const Input& input, float displayWidth, float dis
   frame.mouseDown[0] = IsDown(input, Platform::VK_LBUTTON);
   frame.mouseDown[1] = IsDown(input, Platform::VK_RBUTTON);
   frame.mouseDown[2] = IsDown(input, Platform::VK_MBUTTON);
+  for (int key = 0; key < 256; ++key) {
+    frame.keysDown[key] = IsDown(input, key);
+    frame.keysPressed[key] = input.IsTriggered(key);
+  }
   frame.wheel = float(int16_t(input.mWheelDelta)) * kImGuiWheelScale;
   frame.ctrl = IsDown(input, Platform::VK_CONTROL);
   frame.shift = IsDown(input, Platform::VK_SHIFT);
@@ -57,6 +51,12 @@ void ApplyFrameInput(ImGuiIO& io, const ImGuiFrameInput& frame) {
   io.DeltaTime = frame.deltaTime > 0.0f ? frame.deltaTime : 1.0e-6f;
   io.MousePos = ImVec2(frame.mouseX, frame.mouseY);
   for (int button = 0; button < 3; ++button) io.MouseDown[button] = frame.mouseDown[button];
+  // Dear ImGui sees a press where a key's down time starts at 0; a tap that follows a tap in the
+  // frame before is restarted so that it is a press of its own.
+  for (int key = 0; key < 256; ++key) {
+    io.KeysDown[key] = frame.keysDown[key];
+    if (frame.keysPressed[key]) io.KeysDownDuration[key] = -1.0f;
+  }
   io.MouseWheel = frame.wheel;
   io.KeyCtrl = frame.ctrl;
   io.KeyShift = frame.shift;

@@ -19,16 +19,18 @@ struct ImGuiFrameInput {
   float mouseY = 0.0f;
   bool mouseDown[3] = {};  // left, right, middle
   float wheel = 0.0f;
+  bool keysDown[256] = {};     // by virtual-key code, down in this frame
+  bool keysPressed[256] = {};  // went down for this frame (a new press even if down the frame before)
   bool ctrl = false;
   bool shift = false;
   bool alt = false;
 };
 
-// A window message into Dear ImGui: key down and up for codes below 256, typed characters in
-// 1..65535. Everything else is ignored (the mouse is set once a frame instead).
+// A window message into Dear ImGui: typed characters in 1..65535. Everything else is ignored:
+// keys and the mouse are set once a frame from the input system instead.
 void FeedImGuiWindowMessage(ImGuiIO& io, uint32_t message, uint64_t wParam);
-// The frame's input from the input system: the cursor in client pixels, the buttons and
-// modifiers that are down, and the wheel.
+// The frame's input from the input system: the cursor in client pixels, the keys, buttons and
+// modifiers that are down (a tap shorter than a frame included), and the wheel.
 ImGuiFrameInput FrameInputFrom(const Input& input, float displayWidth, float displayHeight, float deltaTime);
 void ApplyFrameInput(ImGuiIO& io, const ImGuiFrameInput& frame);
 

@@ -3,6 +3,7 @@
 #include "editor/EditorGlobals.h"
 #include "editor/LevelEditor.h"
 #include "graphics/DebugDraw.h"
+#include "graphics/GraphicsSystem.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/LevelFile.h"
 #include "physics/PhysicsSystem.h"
@@ -65,8 +66,7 @@ bool LevelEditor::LoadLevelFile(const std::string& levelName) {
     return false;
   }
   ClearLevel();
-  ApplyLevel(level, gFactory->mObjects);
-  ResetActiveCamera();
+  ApplyLevelFile(level);
   CurrentLevelName = levelName;
   mConsole.AddLog("[LOADED] %s.xml has been loaded.", levelName.c_str());
   return true;
@@ -82,10 +82,17 @@ bool LevelEditor::MergeLevelFile(const std::string& levelName) {
   }
   // Objects of the file replace open objects of the same id; the selection would point at them.
   mSelection.clear();
-  ApplyLevel(level, gFactory->mObjects);
-  ResetActiveCamera();
+  ApplyLevelFile(level);
   mConsole.AddLog("[MERGED] %s.xml has been Merged.", levelName.c_str());
   return true;
+}
+
+// The file's objects join the level and its world settings reach the renderer, as the level
+// loader's load and LevelStart would give them.
+void LevelEditor::ApplyLevelFile(ParsedLevel& level) {
+  if (gFactory) ApplyLevel(level, gFactory->mObjects);
+  if (gGraphics) gGraphics->ApplyWorldSettings();
+  ResetActiveCamera();
 }
 
 void LevelEditor::QuickSave() {

@@ -73,7 +73,8 @@ void LevelEditor::DrawOpenDialog() {
     case kDialogLoadFile: LoadFileDialog(); break;
     case kDialogNewFile: NewFileDialog(); break;
     case kDialogMergeFile: MergeFileDialog(); break;
-    default: break;  // the animation and video managers draw themselves once they exist
+    // A manager that is not built yet draws nothing; its id would only block the shortcuts.
+    default: mDialogId = kDialogNone; break;
   }
 }
 
@@ -94,6 +95,8 @@ void LevelEditor::SaveFileDialog() {
     const Choice choice = ConfirmationButtons(
         "Do you wish to save? If file exist, any content will be overwritten. BE WARNED!", "Confirm!",
         KeyTriggered(Platform::VK_RETURN), KeyTriggered(Platform::VK_ESCAPE));
+    // A name typed with its ".xml" is the same level: the extension is not added twice.
+    if (choice == Choice::Confirm && IsListedLevelFile(mSaveName)) CopyName(mSaveName, LevelNameOfEntry(mSaveName));
     if (choice == Choice::Confirm && SaveLevel(mSaveName)) {
       mConsole.AddLog("[SAVED] %s.xml has been saved.", mSaveName);
       CurrentLevelName = mSaveName;

@@ -111,6 +111,10 @@ void LevelEditor::SendMessage(Message* message) {
     }
     ImGui::SetCurrentContext(mImGui);
     FeedImGuiWindowMessage(ImGui::GetIO(), window->mMessage, window->mWParam);
+  } else if (message->mMessageId == kWindowResizeMessageId) {
+    const auto* resize = static_cast<const WindowResizeMessage*>(message);
+    mWindowWidth = resize->mWidth;
+    mWindowHeight = resize->mHeight;
   } else if (message->mMessageId == kFileDropMessageId) {
     const auto* drop = static_cast<const FileDropMessage*>(message);
     mConsole.AddLog("Dropped file : %s", drop->mPath.c_str());

@@ -16,6 +16,7 @@ namespace Framework {
 
 class Composition;
 class Input;
+struct ParsedLevel;
 
 // Which dialog of the editor is open.
 enum EditorDialog : int32_t {
@@ -66,6 +67,8 @@ class LevelEditor final : public System {
   // as it was ("[ERROR]" line). A load sets CurrentLevelName; a merge does not.
   bool LoadLevelFile(const std::string& levelName);
   bool MergeLevelFile(const std::string& levelName);
+  // Applies a parsed level file: its objects, and its world settings to the renderer.
+  void ApplyLevelFile(ParsedLevel& level);
   // Ctrl+S: saves under CurrentLevelName, or opens Save File while there is none.
   void QuickSave();
 

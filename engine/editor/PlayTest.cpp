@@ -26,8 +26,11 @@ void LevelEditor::ReturnFromPlayTest() {
   ClearLevel();
   const std::string path = std::string(kLevelFolder) + kPlaytestLevelName + ".xml";
   ParsedLevel level = ParseLevelFile(path);
-  if (level.ok && gFactory) ApplyLevel(level, gFactory->mObjects);
-  else mConsole.AddLog("[ERROR] The play-test snapshot %s could not be read: %s", path.c_str(), level.error.c_str());
+  if (level.ok && gFactory) {
+    ApplyLevelFile(level);
+    return;
+  }
+  mConsole.AddLog("[ERROR] The play-test snapshot %s could not be read: %s", path.c_str(), level.error.c_str());
   ResetActiveCamera();
 }
 

@@ -6,7 +6,6 @@
 #include "core/ResourceIndex.h"
 #include "core/InputSystem.h"
 #include "core/Logger.h"
-#include "editor/LevelEditor.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/MeshRenderer.h"
 #include "objects/Composition.h"
@@ -97,7 +96,7 @@ void GraphicsSystem::InitializeOpenGL() {
 
 void GraphicsSystem::Initialize() {
   SetUpEditorCamera();
-  if (mHasGL) LoadShaderPrograms(mPrograms, EngineConsole());
+  if (mHasGL) LoadShaderPrograms(mPrograms);
   mModels.SetGpuUpload(mHasGL);
   mTextures.SetGpuUpload(mHasGL);
   mSkyboxes.SetGpuUpload(mHasGL);
@@ -218,11 +217,12 @@ void GraphicsSystem::LateInitialize() {
   if (!mCameraManager.GetCamera(0)) LogLine("Graphics: the editor camera is missing\n");
 }
 
-void GraphicsSystem::LevelStart() {
+void GraphicsSystem::LevelStart() { ApplyWorldSettings(); }
+
+void GraphicsSystem::ApplyWorldSettings() {
   mLights.dirLight = DirLightFromWorldSettings(gWorldSettings);
   mGamma = gWorldSettings.gamma;
-  const int skybox = mSkyboxes.Find(gWorldSettings.skyBox);
-  if (skybox >= 0) mSkyboxes.mCurrent = skybox;
+  mSkyboxes.mCurrent = mSkyboxes.Find(gWorldSettings.skyBox);
 }
 
 void GraphicsSystem::LevelExit() { mDisplayedCameraId = 0; }

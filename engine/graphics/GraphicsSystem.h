@@ -59,7 +59,10 @@ class GraphicsSystem final : public System {
   void Update(float dt) override;
   void Initialize() override;
   void LateInitialize() override;
-  void LevelStart() override;  // the sun, gamma and sky box from the level's world settings
+  void LevelStart() override;  // ApplyWorldSettings
+  // The sun, gamma and sky box from the level's world settings; the editor calls it after each
+  // load and merge. A sky box name the library lacks draws no sky box.
+  void ApplyWorldSettings();
   void LevelExit() override;   // shows camera 0 again
   void LevelClear() override;  // writes the sprite tables, drops queued debug lines
   std::string GetName() override { return "Graphics System"; }

@@ -257,24 +257,26 @@ std::string ModelNameForFile(const std::string& fileName) {
 }
 
 MeshData MakeCubeMesh() {
+  // Each face lists its corners counter-clockwise seen from outside, starting bottom left, so
+  // the face's two triangles together show the whole texture once, upright.
   struct Face {
     gmath::vec3 positions[4];
     gmath::vec3 normal;
-    gmath::vec2 texCoords[4];
   };
   static const Face kFaces[6] = {
-      {{{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}}, {0, 0, -1}, {{0, 0}, {1, 1}, {1, 0}, {1, 1}}},
-      {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {0, 0, 1}, {{0, 0}, {1, 1}, {1, 0}, {1, 1}}},
-      {{{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}, {-1, 0, 0}, {{1, 0}, {1, 1}, {0, 1}, {0, 1}}},
-      {{{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}}, {1, 0, 0}, {{1, 0}, {0, 1}, {1, 1}, {0, 1}}},
-      {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}, {0, -1, 0}, {{0, 1}, {1, 1}, {1, 0}, {1, 0}}},
-      {{{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}}, {0, 1, 0}, {{0, 1}, {1, 0}, {1, 1}, {1, 0}}},
+      {{{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}}, {0, 0, -1}},
+      {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {0, 0, 1}},
+      {{{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}, {-1, 0, 0}},
+      {{{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}}, {1, 0, 0}},
+      {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}, {0, -1, 0}},
+      {{{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}}, {0, 1, 0}},
   };
+  static const gmath::vec2 kCornerTexCoords[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   MeshData mesh;
   mesh.name = "cube";
   for (uint32_t face = 0; face < 6; ++face) {
     for (int corner = 0; corner < 4; ++corner) {
-      mesh.vertices.push_back({kFaces[face].positions[corner], kFaces[face].normal, kFaces[face].texCoords[corner]});
+      mesh.vertices.push_back({kFaces[face].positions[corner], kFaces[face].normal, kCornerTexCoords[corner]});
       mesh.bounds.Extend(kFaces[face].positions[corner]);
     }
     const uint32_t first = 4 * face;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Console.h"
 #include "core/Logger.h"
-#include "editor/LevelEditor.h"
 #include "platform/Paths.h"
 
 namespace Framework {
@@ -60,7 +60,7 @@ std::vector<MeshData> ReadModelFolder(const std::string& modelsFolder) {
     }
     MeshData mesh;
     LoadModelFile(path, mesh);
-    if (EditorConsole* console = EngineConsole()) console->AddLog("%s", path.c_str());
+    if (GetConsoleSink()) ConsoleLine(path);
     mesh.name = ModelNameForFile(entry);
     meshes.push_back(std::move(mesh));
   }

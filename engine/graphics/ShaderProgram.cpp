@@ -4,8 +4,8 @@
 #include <sstream>
 #include <variant>
 
+#include "core/Console.h"
 #include "core/Logger.h"
-#include "editor/EditorConsole.h"
 #include "graphics/SkinnedDrawing.h"
 #include "platform/Paths.h"
 
@@ -125,12 +125,12 @@ bool LoadShaderProgram(GLuint& program, const std::string& vertexPath, const std
   return false;
 }
 
-void LoadShaderPrograms(ShaderPrograms& programs, EditorConsole* console) {
+void LoadShaderPrograms(ShaderPrograms& programs) {
   const std::string folder = "Resources/Shaders/";
   for (const ProgramRow& row : kProgramTable) {
     GLuint& handle = programs.*row.handle;
-    if (LoadShaderProgram(handle, folder + row.vertexFile, folder + row.fragmentFile) && console)
-      console->AddLog("%s", row.loadedLine);
+    if (LoadShaderProgram(handle, folder + row.vertexFile, folder + row.fragmentFile) && GetConsoleSink())
+      ConsoleLine(row.loadedLine);
   }
 }
 

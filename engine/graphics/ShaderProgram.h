@@ -8,8 +8,6 @@
 
 namespace Framework {
 
-class EditorConsole;
-
 // The program in use. Whoever makes a program current for drawing records it here first; code
 // that sets uniforms without being told the program (the skinned draw, member renderers) sets
 // them on this one.
@@ -45,7 +43,7 @@ struct ShaderPrograms {
 // Builds every program of the table from Resources/Shaders, writing "Loaded ... shader" to the
 // console (when there is one) for each that linked. A failed program leaves its handle 0 and
 // loading goes on with the next.
-void LoadShaderPrograms(ShaderPrograms& programs, EditorConsole* console);
+void LoadShaderPrograms(ShaderPrograms& programs);
 void DeleteShaderPrograms(ShaderPrograms& programs);
 
 // Uniform setters on gCurrentProgram, each looking the name up at the time of the call. An

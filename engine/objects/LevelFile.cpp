@@ -1,5 +1,6 @@
 #include "objects/LevelFile.h"
 
+#include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/GameState.h"
 #include "core/Logger.h"
@@ -92,12 +93,12 @@ ParsedLevel ParseLevelFile(const std::string& path) {
     serializer.PopCursor();
     serializer.NextSibling();
     level.hasSettings = true;
-    if (!complete) LogLinef("Level \"%s\": the Settings element is incomplete; missing values keep their defaults.", path.c_str());
+    if (!complete) ConsoleLinef("Level \"%s\": the Settings element is incomplete; missing values keep their defaults.", path.c_str());
   } else {
-    LogLinef("Level \"%s\" has no Settings element; the world settings stay as they were.", path.c_str());
+    ConsoleLinef("Level \"%s\" has no Settings element; the world settings stay as they were.", path.c_str());
   }
   if (serializer.CurrentName() != "GameObjects") {
-    LogLinef("Level \"%s\" has no GameObjects element; it holds no objects.", path.c_str());
+    ConsoleLinef("Level \"%s\" has no GameObjects element; it holds no objects.", path.c_str());
   }
   level.ok = true;
   return level;
@@ -118,16 +119,16 @@ void ApplyLevel(ParsedLevel& level, ObjectStore& objects) {
     else ++level.objectsDropped;
   }
   if (!hasCount)
-    LogLinef("Level \"%s\": GameObjectsCount is missing or no number; the %d objects the file holds were read.",
+    ConsoleLinef("Level \"%s\": GameObjectsCount is missing or no number; the %d objects the file holds were read.",
              level.path.c_str(), present);
   else if (declared != present)
-    LogLinef("Level \"%s\": GameObjectsCount says %d objects but the file holds %d; the objects present were read.",
+    ConsoleLinef("Level \"%s\": GameObjectsCount says %d objects but the file holds %d; the objects present were read.",
              level.path.c_str(), declared, present);
   if (level.objectsDropped == 0) {
     objects.NoteLoadedWhole(level.path);
   } else {
     objects.NoteLoadedPartly(level.path);
-    LogLinef("[ERROR] Level \"%s\": the object pool is full; %d of its %d objects were not loaded, and the editor "
+    ConsoleLinef("[ERROR] Level \"%s\": the object pool is full; %d of its %d objects were not loaded, and the editor "
              "will not save over this file.", level.path.c_str(), level.objectsDropped, present);
   }
   serializer.PopCursor();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Console.h"
 #include "core/Logger.h"
 #include "objects/ArchetypeStore.h"
 #include "objects/Component.h"
@@ -202,20 +203,27 @@ void ReadComponents(Serializer& serializer, ComponentRegistry& registry, Composi
     Component* component = registry.CreateComponent(object, typeName);
     if (!component) {
       if (!registry.IsRegistered(typeName))
-        LogLinef("Object \"%s\": unknown component \"%s\" skipped.", object.mName.c_str(), typeName.c_str());
+        ConsoleLinef("Object \"%s\": unknown component \"%s\" skipped.", object.mName.c_str(), typeName.c_str());
       continue;
     }
+    // The failed flag is sticky; it is looked at per component so each cut one is named.
+    const bool failedBefore = serializer.Failed();
+    serializer.ClearFailed();
     serializer.EnterFirstChild();
     serializer.ReadBool(component->mActive);
     component->Deserialize(serializer);
     serializer.PopCursor();
+    if (serializer.Failed())
+      ConsoleLinef("Object \"%s\": component \"%s\" is incomplete; missing values keep their defaults.",
+                   object.mName.c_str(), typeName.c_str());
+    if (failedBefore) serializer.MarkFailed();
   }
 }
 
 // Objects must have a Transform, first; one is put in front when the file has none.
 void EnsureTransformFirst(ComponentRegistry& registry, Composition& object) {
   if (object.GetComponent(kTransform)) return;
-  LogLinef("Object \"%s\" has no Transform; it gets a default one.", object.mName.c_str());
+  ConsoleLinef("Object \"%s\" has no Transform; it gets a default one.", object.mName.c_str());
   Component* rest = object.mFirstComponent;
   object.mFirstComponent = nullptr;
   Component* transform = registry.CreateComponent(object, ComponentTypeNames[kTransform]);
@@ -239,8 +247,8 @@ Composition* ObjectStore::ReadGameObject(Serializer& serializer) {
   ObjectId id = 0;
   if (!ObjectIdFromText(idText, id) || id == 0) {
     id = FreshId();
-    LogLinef("Object \"%s\": GUID \"%s\" is not an object id; it gets the new id %s.", name.c_str(),
-             idText.c_str(), ObjectIdToText(id).c_str());
+    ConsoleLinef("Object \"%s\": GUID \"%s\" is not an object id; it gets the new id %s.", name.c_str(),
+                 idText.c_str(), ObjectIdToText(id).c_str());
   }
   object->mId = id;
   serializer.ReadBool(object->mActive);

@@ -102,6 +102,7 @@ class Serializer {
   // Set by a read at a null cursor and by a failed load; stays set.
   bool Failed() const { return mFailed; }
   void MarkFailed() { mFailed = true; }
+  void ClearFailed() { mFailed = false; }
 
   tinyxml2::XMLNode* Root() const { return mRoot; }
   tinyxml2::XMLDocument& Document() { return *mDocument; }

@@ -11,9 +11,8 @@
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/Serializer.h"
+#include "objects/TransformFollower.h"
 #include "objects/UndoStack.h"
-#include "physics/Body.h"
-#include "physics/Shape.h"
 
 namespace Framework {
 
@@ -166,9 +165,9 @@ mat3 RotationY(float radians) { return gmath::RotationFromAxisAngle(vec3(0.0f, 1
 mat3 RotationZ(float radians) { return gmath::RotationFromAxisAngle(vec3(0.0f, 0.0f, 1.0f), radians); }
 
 // The owner's rigid body, which follows every change made to its Transform.
-Body* OwnerBody(const Transform& transform) {
+TransformFollower* OwnerBody(const Transform& transform) {
   if (!gFactory || transform.mOwner == 0) return nullptr;
-  return static_cast<Body*>(gFactory->GetComponent(transform.mOwner, kBody));
+  return dynamic_cast<TransformFollower*>(gFactory->GetComponent(transform.mOwner, kBody));
 }
 
 // Inspector row: a label, then a three-float drag field at x = 80. True when the field was edited.
@@ -234,7 +233,7 @@ gmath::vec3 Transform::SetRotation(gmath::vec3 eulerDegrees) {
   const mat3 replaced = Rotation;
   Rotation = RotationX(eulerDegrees.x * kDegreesToRadians) * RotationZ(eulerDegrees.z * kDegreesToRadians) *
              RotationY(eulerDegrees.y * kDegreesToRadians);
-  if (Body* body = OwnerBody(*this)) body->SyncOrientation();
+  if (TransformFollower* body = OwnerBody(*this)) body->FollowRotation();
   return kRadiansToDegrees * MatrixToEuler(replaced);
 }
 
@@ -268,12 +267,7 @@ void Transform::LookAt(gmath::vec3 point) {
 gmath::vec3 Transform::SetTranslation(gmath::vec3 translation) {
   const vec3 replaced = Translation;
   Translation = translation;
-  // A moved body starts from its new place: awake, and without the contacts of the old one.
-  if (Body* body = OwnerBody(*this)) {
-    body->Wake();
-    body->SyncFromTransform();
-    if (Shape* shape = body->GetShape()) body->RemoveShapeContacts(shape);
-  }
+  if (TransformFollower* body = OwnerBody(*this)) body->FollowTranslation();
   return replaced;
 }
 
@@ -281,7 +275,7 @@ gmath::vec3 Transform::SetScale(gmath::vec3 scale) {
   const vec3 replaced = Scale;
   Scale = scale;
   // The body's shape and proxy follow the new size.
-  if (Body* body = OwnerBody(*this)) body->RefreshShape();
+  if (TransformFollower* body = OwnerBody(*this)) body->FollowScale();
   return replaced;
 }
 

@@ -1,6 +1,8 @@
 #include "objects/UndoStack.h"
 
-#include "editor/LevelEditor.h"
+#include <string>
+
+#include "core/Console.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 
@@ -75,13 +77,12 @@ void UndoStack::Clear() {
 
 void UndoStack::DropRecord(std::ptrdiff_t index, const char* tag) {
   mRecords.erase(mRecords.begin() + index);
-  EditorConsole* console = mConsole ? mConsole : EngineConsole();
-  if (console) console->AddLog("%s The object of this change no longer exists; the change was dropped.", tag);
+  Write((std::string(tag) + " The object of this change no longer exists; the change was dropped.").c_str());
 }
 
 void UndoStack::Write(const char* line) const {
-  EditorConsole* console = mConsole ? mConsole : EngineConsole();
-  if (console) console->AddLog("%s", line);
+  ConsoleSink* console = mConsole ? mConsole : GetConsoleSink();
+  if (console) console->AddConsoleLine(line);
 }
 
 UndoStack* ActiveUndoStack() { return gActiveUndoStack; }

@@ -10,7 +10,7 @@
 
 namespace Framework {
 
-class EditorConsole;
+class ConsoleSink;
 
 // Where a component sits: its owner, its type and which of the owner's components of that type
 // it is. Records keep this instead of a pointer, so a record never reaches into a freed block.
@@ -99,8 +99,8 @@ class UndoStack {
   bool CanRedo() const { return mCurrent + 1 < std::ptrdiff_t(mRecords.size()); }
   const Command::UndoBase* RecordAt(size_t index) const { return mRecords[index].get(); }
 
-  // The console the lines go to; null (the default) means the running editor's console.
-  void SetConsole(EditorConsole* console) { mConsole = console; }
+  // The console the lines go to; null (the default) means the registered console sink.
+  void SetConsole(ConsoleSink* console) { mConsole = console; }
 
  private:
   void Append(std::unique_ptr<Command::UndoBase> record);
@@ -109,7 +109,7 @@ class UndoStack {
 
   std::vector<std::unique_ptr<Command::UndoBase>> mRecords;
   std::ptrdiff_t mCurrent = -1;  // the last applied record; -1 when none is applied
-  EditorConsole* mConsole = nullptr;
+  ConsoleSink* mConsole = nullptr;
 };
 
 // The stack that inspectors push their changes to; null when no editor has set one (then the

@@ -152,6 +152,13 @@ void Body::SyncOrientation() {
   mWorldInvInertia = RotateTensor(rotation, mLocalInvInertia);
 }
 
+// A moved body starts from its new place: awake, and without the contacts of the old one.
+void Body::FollowTranslation() {
+  Wake();
+  SyncFromTransform();
+  if (Shape* shape = GetShape()) RemoveShapeContacts(shape);
+}
+
 void Body::ClearHorizontalVelocity() {
   mLinearVelocity.x = 0.0f;
   mLinearVelocity.z = 0.0f;
@@ -182,7 +189,7 @@ Shape* Body::RefreshShape() {
   if (!shape) return nullptr;
   RemoveShapeContacts(shape);
   const Transform* transform = OwnerTransform();
-  return shape->Rescale(transform ? transform->Scale : vec3(1.0f, 1.0f, 1.0f));
+  return shape->Rescale(transform ? transform->GetWorldScale() : vec3(1.0f, 1.0f, 1.0f));
 }
 
 void Body::CalculateMassData() {

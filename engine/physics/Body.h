@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "math/gmath.h"
+#include "objects/TransformFollower.h"
 #include "physics/Contact.h"
 #include "physics/ContactEvents.h"
 #include "physics/IBody.h"
@@ -29,7 +30,7 @@ enum ShapeKind : int32_t { kShapeKindPolyhedron = 0, kShapeKindCapsule = 1, kSha
 // Makes its owner object a rigid body: mass, velocities, forces, the body type and the
 // fixed-rotation settings. It attaches the owner's shape component, keeps its world centre and
 // orientation in step with the owner's Transform, and the physics step moves it.
-class Body final : public IBody {
+class Body final : public IBody, public TransformFollower {
  public:
   Body();
   // A clone keeps the settings and the physical state; contacts, shapes and events start empty
@@ -92,6 +93,11 @@ class Body final : public IBody {
   // the shape's world pose for the narrow phase.
   void SyncFromTransform();
   // Refits the shape's proxy to the owner's current pose; buffers a move when it left its fat box.
+  // --- TransformFollower
+  void FollowTranslation() override;
+  void FollowRotation() override { SyncOrientation(); }
+  void FollowScale() override { RefreshShape(); }
+
   void SynchronizeProxy();
   // Puts centre and orientation back into the owner's Transform.
   void WriteTransform();

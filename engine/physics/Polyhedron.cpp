@@ -118,7 +118,7 @@ gmath::vec3 Polyhedron::SetScale(const gmath::vec3& scale) {
   if (body) body->RemoveShapeContacts(this);
   mHull.Clear();
   mLocal.Scale = scale;
-  BuildHull(OwnerScale());
+  BuildHull(OwnerWorldScale());
   if (body) body->SynchronizeProxy();
   return replaced;
 }
@@ -163,11 +163,6 @@ Shape* Polyhedron::Rescale(const gmath::vec3& ownerScale) {
 void Polyhedron::BuildHull(const gmath::vec3& ownerScale) {
   mHull.Clear();
   ConvexHull::BuildBox(mHull, MultiplyComponents(mLocal.Scale, ownerScale));
-}
-
-gmath::vec3 Polyhedron::OwnerScale() const {
-  const Transform* transform = TransformOf(mOwner);
-  return transform ? transform->Scale : vec3(1.0f, 1.0f, 1.0f);
 }
 
 gmath::vec3 Polyhedron::OwnerWorldScale() const {

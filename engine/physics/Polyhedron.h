@@ -53,8 +53,7 @@ class Polyhedron : public IPolyhedron, public Shape {
  protected:
   // Builds the hull for box Scale * the given owner scale.
   virtual void BuildHull(const gmath::vec3& ownerScale);
-  // The owner's own scale, its world scale; (1, 1, 1) without a Transform.
-  gmath::vec3 OwnerScale() const;
+  // The owner's world scale, which every hull build uses; (1, 1, 1) without a Transform.
   gmath::vec3 OwnerWorldScale() const;
   // Attaches to the owner's body when that body has no shape yet.
   void AttachToBody();

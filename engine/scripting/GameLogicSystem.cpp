@@ -8,7 +8,6 @@
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
 #include "core/Logger.h"
-#include "editor/LevelEditor.h"
 #include "objects/ComponentType.h"
 #include "objects/GameObjectFactory.h"
 #include "platform/SharedLibrary.h"
@@ -26,7 +25,8 @@ GameLogicSystem* gGameLogic = nullptr;
 namespace {
 
 void Console(const std::string& text) {
-  if (EditorConsole* console = EngineConsole()) console->AddLog("%s", text.c_str());
+  // Without a console the log line reads as the console would have written it.
+  if (GetConsoleSink()) ConsoleLine(text);
   else LogLine("<From Editor Console> " + text);
 }
 
@@ -115,8 +115,7 @@ bool GameLogicSystem::LoadModule(ScriptModule& module) {
   module.loaded = true;
   auto remake = [&](ObjectScriptManager& manager) {
     if (mReloading) manager.RetireLiveBehaviours();
-    const std::vector<std::string> names = manager.AttachedNames();
-    for (const std::string& scriptName : names) manager.AddScript(scriptName);
+    manager.AddAttachedScripts();
   };
   ForEachManager(remake, false);
   ForEachArchetypeManager(remake);

@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/Serializer.h"
+#include "physics/Body.h"
 #include "scripting/GameLogicSystem.h"
 #include "scripting/IObjectBehaviour.h"
 
@@ -15,6 +16,43 @@ namespace Framework {
 namespace {
 
 Composition* OwnerObject(ObjectId owner) { return gFactory ? gFactory->FindObject(owner) : nullptr; }
+
+// The owner's body when it has a box or a capsule to touch with (a second box alone does not
+// count); only such bodies report contacts to their behaviours.
+Body* TouchingBody(ObjectId owner) {
+  if (!gFactory) return nullptr;
+  if (!gFactory->GetComponent(owner, kPolyhedron) && !gFactory->GetComponent(owner, kCapsule)) return nullptr;
+  return FindBody(owner);
+}
+
+using ContactCallback = void (IObjectBehaviour::*)(IComposition*);
+
+// The event lists in the order behaviours hear of them.
+struct ContactDelivery {
+  ContactEvent event;
+  ContactCallback callback;
+};
+constexpr ContactDelivery kContactDeliveries[] = {
+    {ContactEvent::CollisionEnter, &IObjectBehaviour::OnCollisionEnter},
+    {ContactEvent::CollisionStay, &IObjectBehaviour::OnCollisionStay},
+    {ContactEvent::CollisionExit, &IObjectBehaviour::OnCollisionExit},
+    {ContactEvent::TriggerEnter, &IObjectBehaviour::OnTriggerEnter},
+    {ContactEvent::TriggerStay, &IObjectBehaviour::OnTriggerStay},
+    {ContactEvent::TriggerExit, &IObjectBehaviour::OnTriggerExit},
+};
+
+// The body's events of the last physics step, each to its callback with the other object. Each
+// list is copied first: a callback may change contacts, and the behaviour sees the lists as they
+// stood when its turn came.
+void DeliverContacts(const Body& body, IObjectBehaviour& behaviour) {
+  for (const ContactDelivery& delivery : kContactDeliveries) {
+    const ContactEventList& events = body.Events(delivery.event);
+    if (events.Empty()) continue;
+    const std::vector<ObjectId> others(events.begin(), events.end());
+    for (ObjectId other : others)
+      if (Composition* object = OwnerObject(other)) (behaviour.*delivery.callback)(object);
+  }
+}
 
 }  // namespace
 
@@ -80,11 +118,15 @@ bool ObjectScriptManager::AddScript(const std::string& scriptName) {
   return true;
 }
 
+// A kept script (one the module could not make) is removed the same way, so it is not saved back.
 void ObjectScriptManager::RemoveScript(const std::string& scriptName) {
   auto found = mLive.find(scriptName);
-  if (found == mLive.end()) return;
-  delete found->second;
-  mLive.erase(found);
+  if (found != mLive.end()) {
+    delete found->second;
+    mLive.erase(found);
+  } else if (mKept.erase(scriptName) == 0) {
+    return;
+  }
   auto attached = std::find(mAttachedNames.begin(), mAttachedNames.end(), scriptName);
   if (attached != mAttachedNames.end()) mAttachedNames.erase(attached);
 }
@@ -110,9 +152,14 @@ void ObjectScriptManager::UpdateBehaviours(float dt) {
   ForEachEnabled([](IObjectBehaviour& behaviour, float time) { behaviour.Update(time); }, dt);
 }
 
-// Contact callbacks join this pass once bodies report their contacts.
+// Each behaviour's physics pass, then the contacts its object's body reported.
 void ObjectScriptManager::PhysicsUpdateBehaviours(float dt) {
-  ForEachEnabled([](IObjectBehaviour& behaviour, float time) { behaviour.PhysicsUpdate(time); }, dt);
+  const Body* body = TouchingBody(mOwner);
+  for (auto& [scriptName, behaviour] : mLive) {
+    if (!behaviour->enabled) continue;
+    behaviour->PhysicsUpdate(dt);
+    if (body) DeliverContacts(*body, *behaviour);
+  }
 }
 
 void ObjectScriptManager::LateUpdateBehaviours(float dt) {
@@ -121,6 +168,30 @@ void ObjectScriptManager::LateUpdateBehaviours(float dt) {
 
 void ObjectScriptManager::AlwaysUpdateBehaviours(float dt) {
   ForEachEnabled([](IObjectBehaviour& behaviour, float time) { behaviour.AlwaysUpdate(time); }, dt);
+}
+
+void ObjectScriptManager::AddAttachedScripts() {
+  const std::vector<std::string> names = mAttachedNames;
+  for (const std::string& scriptName : names) {
+    if (AddScript(scriptName) || mKept.count(scriptName)) continue;
+    // The new module lacks it: keep what the old behaviour held, to be saved back.
+    auto old = mPreviousGeneration.find(scriptName);
+    if (old != mPreviousGeneration.end()) mKept[scriptName] = KeptFrom(*old->second);
+  }
+}
+
+ObjectScriptManager::KeptScript ObjectScriptManager::KeptFrom(IObjectBehaviour& behaviour) {
+  KeptScript kept;
+  kept.enabled = behaviour.enabled;
+  Serializer writer;
+  writer.BeginRoot("Behaviour");
+  behaviour.Serialize(writer);
+  Serializer reader;
+  if (reader.LoadText(writer.SaveText())) {
+    reader.EnterFirstChild();
+    if (!reader.AtEnd()) kept.dataXml = reader.CurrentElementXml();
+  }
+  return kept;
 }
 
 void ObjectScriptManager::TransferState() {

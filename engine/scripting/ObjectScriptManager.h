@@ -43,6 +43,9 @@ class ObjectScriptManager final : public IObjectScriptManager {
   void PhysicsUpdateBehaviours(float dt);
   void LateUpdateBehaviours(float dt);
   void AlwaysUpdateBehaviours(float dt);
+  // AddScript for every attached name, as a module load does. A name the module cannot make
+  // stays kept with its flag and data (taken from the previous generation after a reload).
+  void AddAttachedScripts();
   // After a reload: flags and fields of each old behaviour go to its new namesake.
   void TransferState();
   // Reload: moves the live behaviours to the previous generation (deleting an older one).
@@ -63,6 +66,7 @@ class ObjectScriptManager final : public IObjectScriptManager {
     bool enabled = true;
     std::string dataXml;  // its data element as read, or empty
   };
+  static KeptScript KeptFrom(IObjectBehaviour& behaviour);
   void DeleteAll(BehaviourMap& behaviours);
   void ForEachEnabled(void (*call)(IObjectBehaviour&, float), float dt);
 

@@ -115,7 +115,7 @@ TEST_F(EditorRun, F3IntoTheEditorThenPlayAndStopEndsInTheEditorWithTheSnapshot) 
 TEST_F(EditorRun, PlayAndStopBringTheLoadedLevelBack) {
   WriteLevel("Base", LevelText({{kObjectA, "Crate"}, {kObjectB, "Lamp"}}));
   Script script;
-  LoadRow(script, 5, 0);  // rows: Base.xml, SplashScreen.xml
+  LoadRow(script, 5, 0);  // rows: Base.xml, Level1.xml, SplashScreen.xml
   script.Key(35, kF5).Key(55, kF5);
   const std::string output = Run("--state 10 --frames 75 --print-state --save-level Out", script);
   ASSERT_EQ(mExitCode, 0) << output;
@@ -134,7 +134,7 @@ TEST_F(EditorRun, SaveDialogWritesANewLevelThatCtrlSAndTheLoadListThenFind) {
   Script script;
   script.CtrlKey(5, 'S').Text(10, "Quarry").Click(12, layout.ActionButton(true)).Key(20, kEnter);
   script.CtrlKey(25, 'S');
-  LoadRow(script, 30, 0);  // rows: Quarry.xml, SplashScreen.xml
+  LoadRow(script, 30, 1);  // rows: Level1.xml, Quarry.xml, SplashScreen.xml
   const std::string output = Run("--state 10 --frames 60", script);
   ASSERT_EQ(mExitCode, 0) << output;
   EXPECT_TRUE(fs::exists(Level("Quarry")));
@@ -147,7 +147,7 @@ TEST_F(EditorRun, LoadingAFileThatDoesNotParseKeepsTheOpenLevel) {
   WriteLevel("Base", LevelText({{kObjectA, "Crate"}}));
   WriteLevel("Broken", "<Level><Settings><World_Ambient");
   Script script;
-  LoadRow(script, 5, 0);   // rows: Base.xml, Broken.xml, SplashScreen.xml
+  LoadRow(script, 5, 0);   // rows: Base.xml, Broken.xml, Level1.xml, SplashScreen.xml
   LoadRow(script, 30, 1);
   const std::string output = Run("--state 10 --frames 60 --save-level Out", script);
   ASSERT_EQ(mExitCode, 0) << output;
@@ -162,7 +162,7 @@ TEST_F(EditorRun, MergeReplacesTheObjectThatSharesAnId) {
   WriteLevel("Extra", LevelText({{kObjectA, "New A"}, {kObjectB, "B"}}));
   const EditorLayout layout;
   Script script;
-  LoadRow(script, 5, 0);  // rows: Base.xml, Extra.xml, SplashScreen.xml
+  LoadRow(script, 5, 0);  // rows: Base.xml, Extra.xml, Level1.xml, SplashScreen.xml
   script.Click(30, layout.FileMenu()).Click(36, layout.FileMenuItem(3));
   script.Click(42, layout.ListRow(false, 1)).Click(48, layout.ActionButton(false)).Key(55, kEnter);
   const std::string output = Run("--state 10 --frames 65 --save-level Out", script);
@@ -173,6 +173,44 @@ TEST_F(EditorRun, MergeReplacesTheObjectThatSharesAnId) {
   EXPECT_EQ(CountOf(level, "\"New A\""), 1u) << level;
   EXPECT_EQ(CountOf(level, "\"Old A\""), 0u) << level;
   EXPECT_EQ(CountOf(level, kObjectB), 1u) << level;
+}
+
+// A level loaded through the Load dialog brings its own gamma to the renderer, and the scripts
+// it names are all saved back, the one the module lacks too.
+TEST_F(EditorRun, LoadingALevelAppliesItsGammaAndKeepsEveryScriptName) {
+  std::string text = LevelText({{kObjectA, "Scripted"}});
+  text.replace(text.find("<Gamma Value=\"1.5\"/>"), 20, "<Gamma Value=\"3\"/>");
+  text.insert(text.find("</GameObject>"),
+              "<ObjectScriptManager><Active Value=\"true\"/>"
+              "<ScriptNames><Item Value=\"Missing\"/><Item Value=\"Spinner\"/></ScriptNames>"
+              "<Actives><Item Value=\"0\"/><Item Value=\"1\"/></Actives>"
+              "<Missing><Power Value=\"9\"/></Missing></ObjectScriptManager>");
+  WriteLevel("Bright", text);
+  const std::string before = mScratch / "before.png", after = mScratch / "after.png";
+  Script script;
+  LoadRow(script, 5, 0);  // rows: Bright.xml, Level1.xml, SplashScreen.xml
+  const std::string output =
+      Run("--state 10 --frames 40 --shot 4:" + before + " --shot 38:" + after + " --save-level Out", script);
+  ASSERT_EQ(mExitCode, 0) << output;
+  ASSERT_NE(Log().find("[LOADED] Bright.xml has been loaded."), std::string::npos) << Log();
+
+  // Right of the profiler window and above the console, where the view shows through.
+  auto viewBrightness = [](const std::string& shot) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    if (!pixels) return -1;
+    const unsigned char* p = pixels + (size_t(height / 3) * size_t(width) + size_t(width - 150)) * 3;
+    const int sum = p[0] + p[1] + p[2];
+    stbi_image_free(pixels);
+    return sum;
+  };
+  const int dim = viewBrightness(before), bright = viewBrightness(after);
+  ASSERT_GE(dim, 0);
+  EXPECT_GT(bright, dim + 30) << dim << " then " << bright;
+
+  const std::string saved = OrxTest::ReadWholeFile(Level("Out"));
+  for (const char* part : {"<Item Value=\"Missing\"/>", "<Item Value=\"Spinner\"/>", "<Power Value=\"9\"/>"})
+    EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
 }
 
 TEST_F(EditorRun, ScreenshotShowsTheMenuBarAndTheConsoleOverTheView) {

@@ -273,6 +273,30 @@ TEST_F(HarnessRun, SampleSceneSpinsItsCrateThroughTheScriptModule) {
             crateRotation(OrxTest::ReadWholeFile(levels + "/SplashScreen.xml")));
 }
 
+// The splash scene and the first level (what F4 opens) each drop a crate onto a pad whose
+// behaviour lights it up when touched: the saved level holds the glow as the pad's emissive.
+// The frame time ramps up over the first 120 frames, so the crates land within them.
+TEST_F(HarnessRun, SampleLevelsLightTheirPadWhenACrateLandsOnIt) {
+  if (!fs::exists(mScratch / "Scripts/x64/Release/Scripts2.so")) GTEST_SKIP() << "the sample script module is not built";
+  const struct {
+    const char* state;
+    const char* glow;
+  } cases[] = {{"14", "<emissive X=\"1\" Y=\"0.400000006\" Z=\"0\"/>"},
+               {"1", "<emissive X=\"0.200000003\" Y=\"0.600000024\" Z=\"1\"/>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    RunResult run = Harness(std::string("--state ") + c.state + " --frames 120 --dt 0.016 --save-level Out");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string saved = OrxTest::ReadWholeFile(mScratch / "game/Resources/LevelData/Out.xml");
+    const size_t pad = saved.find("GameObjectName=\"Glow Pad\"");
+    ASSERT_NE(pad, std::string::npos) << saved;
+    const size_t emissive = saved.find("<emissive", pad);
+    EXPECT_EQ(saved.substr(emissive, saved.find("/>", emissive) + 2 - emissive), c.glow) << saved;
+    const std::string log = OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt");
+    EXPECT_EQ(log.find("Fail"), std::string::npos) << log;
+  }
+}
+
 TEST_F(HarnessRun, EditorReloadsTheModuleWhenTheScriptProjectIsRebuilt) {
   const fs::path watched = mScratch / "Scripts/x64/Release/Scripts2.so";
   if (!fs::exists(watched)) GTEST_SKIP() << "the sample script module is not built";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 
 #include "core/CoreEngine.h"
 #include "core/PlaceholderSystem.h"
@@ -172,6 +175,31 @@ TEST_F(EngineLoop, ProfilerRowsHoldTheFrameTimeReceivedAndEachUpdate) {
   EXPECT_EQ(Framework::gProfileSampleIndex, 1);
   EXPECT_FLOAT_EQ(Framework::gProfileTable[0].samples[1], 16.667f);
   EXPECT_GE(Framework::gProfileTable[1].samples[1], 0.0f);
+}
+
+// A system whose Update outlasts the capped frame time the updates receive still takes at most
+// the whole of its own frame, and the shares of a frame add up to no more than all of it.
+TEST_F(EngineLoop, ProfilerSharesAreOfTheFrameTheTimeWasMeasuredIn) {
+  engine->InitializeSystems();
+  // The shares read the ring's last slot, which the 89th frame writes.
+  const int lastSlot = Framework::kProfileSampleCount - 1;
+  int frame = 0;
+  systemB->onUpdate = [&] {
+    if (++frame == lastSlot) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  };
+  for (int i = 0; i < lastSlot; ++i) ASSERT_TRUE(engine->Step());
+  ASSERT_EQ(Framework::gProfileSampleIndex, lastSlot);
+  Framework::ComputeProfilePercentages();
+  float sum = 0.0f;
+  for (int system = 0; system < 2; ++system) {
+    const float share = Framework::gProfilePercentages[size_t(system)];
+    EXPECT_TRUE(std::isfinite(share)) << system;
+    EXPECT_GE(share, 0.0f) << system;
+    EXPECT_LE(share, 100.0f) << system;
+    sum += share;
+  }
+  EXPECT_LE(sum, 100.0f);
+  EXPECT_GT(Framework::gProfilePercentages[1], 50.0f) << "the slow system took most of its frame";
 }
 
 }  // namespace

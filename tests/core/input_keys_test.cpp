@@ -69,7 +69,10 @@ std::vector<KeyCase> KeyCases() {
   return {
       {"PressHoldRelease",
        {{{kDown}, kTriggered}, {{}, kHeld}, {{}, kHeld}, {{kUpMsg}, kReleased}, {{}, kUp}}},
-      {"PressAndReleaseInOneFrameIsNeverSeen", {{{kDown, kUpMsg}, kUp}, {{}, kUp}}},
+      {"PressAndReleaseInOneFrameIsTriggeredOnce", {{{kDown, kUpMsg}, kTriggered}, {{}, kReleased}, {{}, kUp}}},
+      {"TwoTapsInOneFrameAreOnePress", {{{kDown, kUpMsg, kDown, kUpMsg}, kTriggered}, {{}, kReleased}}},
+      {"TapsInFramesInARowAreEachTriggered",
+       {{{kDown, kUpMsg}, kTriggered}, {{kDown, kUpMsg}, kTriggered}, {{kDown, kUpMsg}, kTriggered}, {{}, kReleased}}},
       {"AutoRepeatChangesNothing", {{{kDown}, kTriggered}, {{kRepeat}, kHeld}, {{kRepeat, kRepeat}, kHeld}}},
       {"ReleaseAndPressInOneFrameStaysHeld", {{{kDown}, kTriggered}, {{kUpMsg, kDown}, kHeld}}},
       {"UpWithoutDownIsNothing", {{{kUpMsg}, kUp}, {{}, kUp}}},

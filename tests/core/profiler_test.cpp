@@ -58,9 +58,11 @@ class ProfilerFixture : public ::testing::Test {
       ImGui::Render();
     }
   }
-  // Frame time in row 0 and each system's time (system i takes i + 1 ms) in one slot.
+  // The frame's measured length, the frame time its updates received in row 0 (a different
+  // value, as the capped average is) and each system's time (system i takes i + 1 ms) in one slot.
   static void WriteSlot(int slot, float frameMs) {
-    gProfileTable[0].samples[slot] = frameMs;
+    gProfileFrameLengths[slot] = frameMs;
+    gProfileTable[0].samples[slot] = 16.667f;
     for (int i = 0; i < kSystemCount; ++i) gProfileTable[size_t(i + 1)].samples[slot] = float(i + 1);
   }
 
@@ -123,7 +125,7 @@ TEST_F(ProfilerFixture, SharesAreRecomputedOnEveryTenthDraw) {
   EXPECT_FLOAT_EQ(gProfilePercentages.back(), 78.0f / 0.017666668f / 10.0f);
   EXPECT_NEAR(gProfilePercentages.back(), 441.5094f, 1e-3f);
 
-  gProfileTable[0].samples[kLastSlot] = 32.0f;
+  gProfileFrameLengths[kLastSlot] = 32.0f;
   Draw(kProfilePercentRefreshDraws - 1);
   EXPECT_FLOAT_EQ(gProfilePercentages[0], 100.0f / 16.0f);
   Draw();
@@ -144,11 +146,11 @@ TEST_F(ProfilerFixture, SharesReadTheLastSlotNotTheCurrentOne) {
   EXPECT_FLOAT_EQ(gProfilePercentages.back(), (78.0f - 1.0f + 4.0f) / 0.017666668f / 10.0f);
 }
 
-TEST_F(ProfilerFixture, SharesAreNotFiniteUntilTheLastSlotHasAFrameTime) {
+TEST_F(ProfilerFixture, SharesAreZeroUntilTheLastSlotHasAFrame) {
   gProfileTable[1].samples[kLastSlot] = 3.0f;
   Draw(kProfilePercentRefreshDraws);
-  EXPECT_TRUE(std::isinf(gProfilePercentages[0]));
-  EXPECT_TRUE(std::isnan(gProfilePercentages[1]));
+  EXPECT_EQ(gProfilePercentages[0], 0.0f);
+  EXPECT_EQ(gProfilePercentages[1], 0.0f);
   EXPECT_FLOAT_EQ(gProfilePercentages.back(), 3.0f / 0.017666668f / 10.0f);
 }
 

@@ -16,14 +16,10 @@ class ImGuiInputFeed : public ::testing::Test {
   ImGuiContext* mContext = nullptr;
 };
 
-TEST_F(ImGuiInputFeed, KeyMessagesBelow256AndCharactersIn1To65535ReachDearImGui) {
+TEST_F(ImGuiInputFeed, CharactersIn1To65535ReachDearImGuiAndKeysWaitForTheFrame) {
   ImGuiIO& io = ImGui::GetIO();
   FeedImGuiWindowMessage(io, Platform::WM_KEYDOWN, Platform::VK_RETURN);
-  EXPECT_TRUE(io.KeysDown[Platform::VK_RETURN]);
-  FeedImGuiWindowMessage(io, Platform::WM_KEYUP, Platform::VK_RETURN);
-  EXPECT_FALSE(io.KeysDown[Platform::VK_RETURN]);
-  FeedImGuiWindowMessage(io, Platform::WM_KEYDOWN, 256);  // out of range: ignored, no overrun
-  EXPECT_FALSE(io.KeysDown[256]);
+  EXPECT_FALSE(io.KeysDown[Platform::VK_RETURN]) << "keys come from the input system once a frame";
 
   for (uint64_t character : {uint64_t(0), uint64_t('q'), uint64_t(0x3042), uint64_t(65536)})
     FeedImGuiWindowMessage(io, Platform::WM_CHAR, character);
@@ -40,6 +36,8 @@ TEST_F(ImGuiInputFeed, FrameInputTakesTheClientCursorButtonsDownThisFrameAndTheW
   input.mWheelDelta = uint16_t(int16_t(-120));
   input.SetNextKey(Platform::VK_LBUTTON, true);
   input.SetNextKey(Platform::VK_CONTROL, true);
+  input.SetNextKey(Platform::VK_BACK, true);
+  input.SetNextKey(Platform::VK_BACK, false);  // tapped between two updates
   input.AdvanceKeys();  // pressed in this very frame
   const ImGuiFrameInput frame = FrameInputFrom(input, 800.0f, 600.0f, 0.016f);
   EXPECT_EQ(frame.mouseX, 30.0f);
@@ -47,6 +45,8 @@ TEST_F(ImGuiInputFeed, FrameInputTakesTheClientCursorButtonsDownThisFrameAndTheW
   EXPECT_TRUE(frame.mouseDown[0]) << "a press reaches Dear ImGui in its first frame";
   EXPECT_FALSE(frame.mouseDown[1]);
   EXPECT_TRUE(frame.ctrl);
+  EXPECT_TRUE(frame.keysDown[Platform::VK_BACK]) << "a tap shorter than a frame still reaches Dear ImGui";
+  EXPECT_FALSE(frame.keysDown[Platform::VK_RETURN]);
   EXPECT_FLOAT_EQ(frame.wheel, -0.24f);
 
   ImGuiIO& io = ImGui::GetIO();
@@ -55,6 +55,7 @@ TEST_F(ImGuiInputFeed, FrameInputTakesTheClientCursorButtonsDownThisFrameAndTheW
   EXPECT_EQ(io.MousePos.x, 30.0f);
   EXPECT_TRUE(io.MouseDown[0]);
   EXPECT_TRUE(io.KeyCtrl);
+  EXPECT_TRUE(io.KeysDown[Platform::VK_BACK]);
 }
 
 }  // namespace

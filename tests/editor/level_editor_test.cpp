@@ -22,6 +22,7 @@
 #include "editor/LevelText.h"
 #include "editor/EditorLayout.h"
 #include "graphics/DebugDraw.h"
+#include "graphics/GraphicsSystem.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/LevelFile.h"
@@ -235,19 +236,40 @@ TEST_F(EditorSession, SaveDialogTypesANameConfirmsWithEnterAndCtrlSThenSavesTher
   EXPECT_NE(OrxTest::ReadWholeFile(LevelPath("Quarry")).find("Second rock"), std::string::npos);
 }
 
-TEST_F(EditorSession, HotkeysWaitWhileATextFieldHasTheKeyboard) {
-  Press('S', true);
-  Frames(2);
-  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
-  const size_t lines = Lines().size();
-  Press(kKeyF7);
-  Press(kKeyF5);
-  EXPECT_EQ(Lines().size(), lines) << "no [UNDO] line";
-  EXPECT_EQ(State(), kStateEditor) << "no play test";
-  Press(Platform::VK_ESCAPE);
-  EXPECT_EQ(mEditor->mDialogId, kDialogNone);
+// After a command the console's input line keeps the keyboard; undo, save and play still work.
+TEST_F(EditorSession, FileUndoAndPlayKeysWorkWhileTheConsoleLineHasTheKeyboard) {
+  ImGuiWindow* console = ImGui::FindWindowByName("ORXConsole");
+  ASSERT_NE(console, nullptr);
+  // The input row sits above the separator and the button row at the window's foot.
+  const float footer = OrxTest::EditorLayout::kPadding + ImGui::GetFontSize() + 2.0f * OrxTest::EditorLayout::kSpacingY +
+                       1.0f + 0.5f * Layout().FrameHeight();
+  Click({console->Pos.x + 60.0f, console->Pos.y + console->Size.y - footer});
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the click reached the input line";
+  Type("HELP");
+  Press(Platform::VK_RETURN);
+  ASSERT_TRUE(HasLineStartingWith("# HELP"));
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the line takes the keyboard back after a command";
+
   Press(kKeyF7);
   EXPECT_EQ(Lines().back(), "[UNDO] Undo..");
+  Press('S', true);
+  EXPECT_EQ(mEditor->mDialogId, kDialogSaveFile) << "Ctrl+S without a name asks for one";
+  Press(Platform::VK_ESCAPE);
+  Press(kKeyF5);
+  EXPECT_EQ(State(), kStatePlayTest);
+}
+
+// The Edit menu's managers are not built yet: choosing one leaves no dialog open to block the
+// file shortcuts.
+TEST_F(EditorSession, AManagerThatIsNotBuiltLeavesTheShortcutsFree) {
+  for (int32_t manager : {int32_t(kDialogAnimationManager), int32_t(kDialogVideoManager)}) {
+    mEditor->OpenDialog(manager);
+    Frames(1);
+    EXPECT_EQ(mEditor->mDialogId, kDialogNone);
+    Press('L', true);
+    EXPECT_EQ(mEditor->mDialogId, kDialogLoadFile);
+    Press(Platform::VK_ESCAPE);
+  }
 }
 
 TEST_F(EditorSession, F7AndF8UndoAndRedoTheLastChange) {
@@ -326,6 +348,90 @@ TEST_F(EditorSession, NewFileEmptiesTheLevelAndForgetsItsName) {
   EXPECT_EQ(CurrentLevelName, "");
   Press('S', true);
   EXPECT_EQ(mEditor->mDialogId, kDialogSaveFile) << "with no name, Ctrl+S asks for one";
+}
+
+TEST_F(EditorSession, ANameTypedWithItsExtensionIsSavedUnderThatName) {
+  Press('S', true);
+  Frames(2);
+  Type("My Level.xml");
+  Click(Layout().ActionButton(true));
+  Press(Platform::VK_RETURN);
+  EXPECT_TRUE(fs::exists(LevelPath("My Level")));
+  EXPECT_FALSE(fs::exists(LevelPath("My Level.xml")));
+  EXPECT_EQ(CurrentLevelName, "My Level");
+  EXPECT_EQ(Lines().back(), "[SAVED] My Level.xml has been saved.");
+}
+
+// Taps shorter than a frame, one in each of several frames, each reach the name field.
+TEST_F(EditorSession, QuickBackspaceTapsEachDeleteACharacter) {
+  Press('S', true);
+  Frames(2);
+  Type("Quarry12345");
+  for (int tap = 0; tap < 5; ++tap) {
+    Send(Platform::WM_KEYDOWN, Platform::VK_BACK);
+    Send(Platform::WM_KEYUP, Platform::VK_BACK);
+    Frames(1);
+  }
+  Frames(1);
+  EXPECT_STREQ(mEditor->mSaveName, "Quarry");
+}
+
+// What a load or merge finds wrong with a file is written where the designer looks.
+TEST_F(EditorSession, ALoadsWarningsReachTheConsole) {
+  std::string text = LevelText({{kObjectA, "Cut"}, {"not-an-id", "Stray"}});
+  text.erase(text.find("<Rotation"), text.find("</Transform>") - text.find("<Rotation"));
+  text.insert(text.find("</GameObject>"), "<Jetpack><Active Value=\"true\"/></Jetpack>");
+  text.replace(text.find("GameObjectsCount=\"2\""), 20, "GameObjectsCount=\"5\"");
+  WriteLevel("Odd", text);
+  ASSERT_TRUE(mEditor->LoadLevelFile("Odd"));
+  WriteLevel("Bare", "<Level><GameObjects GameObjectsCount=\"0\"/></Level>");
+  ASSERT_TRUE(mEditor->MergeLevelFile("Bare"));
+  for (const char* line : {"Object \"Cut\": component \"Transform\" is incomplete",
+                           "Object \"Cut\": unknown component \"Jetpack\" skipped.",
+                           "Object \"Stray\": GUID \"not-an-id\" is not an object id",
+                           "Level: GameObjectsCount says 5 objects but the file holds 2",
+                           "Level \"Resources/LevelData/Bare.xml\" has no Settings element"})
+    EXPECT_TRUE(HasLineStartingWith(line)) << line;
+}
+
+// Two sky boxes for the renderer to name: six face files each (unreadable ones keep the name).
+class EditorWithSkyBoxes : public EditorSession {
+ protected:
+  void SetUp() override {
+    for (const char* sky : {"Dawn", "Sky"})
+      for (const char* face : {"back", "bottom", "front", "left", "right", "top"}) {
+        const std::string folder = mScratch / ("Resources/Skybox/" + std::string(sky));
+        fs::create_directories(folder);
+        OrxTest::WriteWholeFile(folder + "/" + face + ".dds", "");
+      }
+    EditorSession::SetUp();
+  }
+  static std::string WithSettings(std::string text, const std::string& gamma, const std::string& sky) {
+    Replace(text, "<Gamma Value=\"1.5\"/>", "<Gamma Value=\"" + gamma + "\"/>");
+    Replace(text, "<SkyBox Value=\"Sky\"/>", "<SkyBox Value=\"" + sky + "\"/>");
+    Replace(text, "<World_Direction X=\"1\"", "<World_Direction X=\"0\"");
+    return text;
+  }
+  static void Replace(std::string& text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  }
+};
+
+TEST_F(EditorWithSkyBoxes, LoadAndMergeHandTheLevelsSunGammaAndSkyBoxToTheRenderer) {
+  ASSERT_EQ(gGraphics->mSkyboxes.Count(), 2);
+  WriteLevel("Bright", WithSettings(LevelText({{kObjectA, "A"}}), "3", "Dawn"));
+  WriteLevel("Nowhere", WithSettings(LevelText({{kObjectB, "B"}}), "2", "Atlantis"));
+  // Rows in listing order: Bright.xml, Nowhere.xml.
+  LoadThroughTheDialog(0);
+  ASSERT_EQ(CurrentLevelName, "Bright");
+  EXPECT_EQ(gGraphics->mGamma, 3.0f);
+  EXPECT_EQ(gGraphics->mLights.dirLight.direction.x, 0.0f);
+  EXPECT_EQ(gGraphics->mSkyboxes.mCurrent, gGraphics->mSkyboxes.Find("Dawn"));
+
+  ASSERT_TRUE(mEditor->MergeLevelFile("Nowhere"));
+  EXPECT_EQ(gGraphics->mGamma, 2.0f);
+  EXPECT_EQ(gGraphics->mSkyboxes.mCurrent, -1) << "an unknown sky box draws none, not the last level's";
+  EXPECT_EQ(gGraphics->mSkyboxes.CubeMap(gGraphics->mSkyboxes.mCurrent), 0u);
 }
 
 TEST_F(EditorSession, LevelNamesAreCheckedBeforeAnythingIsWritten) {

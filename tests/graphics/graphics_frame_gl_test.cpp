@@ -2,6 +2,7 @@
 // shadow map and the render targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -138,6 +139,48 @@ TEST_F(GraphicsFrame, CubeInFrontOfTheDisplayedCameraCoversTheCentre) {
   EXPECT_GT(centre.r, GammaByte(51) + 60);
   EXPECT_EQ(centre.r, centre.g);
   EXPECT_EQ(centre.g, centre.b);
+}
+
+// Which of red, green and blue stand out in a pixel, as bits: lighting scales the channels
+// alike, so the texture's colour survives.
+int ChannelKey(const Pixel& pixel) {
+  const int strongest = std::max({pixel.r, pixel.g, pixel.b, 1});
+  return (2 * pixel.r > strongest ? 1 : 0) | (2 * pixel.g > strongest ? 2 : 0) | (2 * pixel.b > strongest ? 4 : 0);
+}
+
+// The four quarters of a texture on the face towards the camera: each shows once. A face whose
+// triangles both map onto one half of the texture shows one half twice, mirrored.
+TEST_F(GraphicsFrame, BuiltInCubeShowsTheWholeTextureOnAFace) {
+  std::vector<uint8_t> quarters(8 * 8 * 4);
+  const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t* colour = colours[(y / 4) * 2 + x / 4];
+      uint8_t* texel = &quarters[size_t(y * 8 + x) * 4];
+      texel[0] = colour[0], texel[1] = colour[1], texel[2] = colour[2], texel[3] = 255;
+    }
+  std::string error;
+  ASSERT_TRUE(Framework::WriteDDSFile(mScratch / "game/Resources/Textures/Quarters.dds",
+                                      Framework::CompressDXT(quarters.data(), 8, 8, Framework::TextureFormat::DXT1),
+                                      error))
+      << error;
+  StartEngine();
+  Framework::MeshRenderer* cube = AddRenderer({0, 2, 0}, {2, 2, 2});
+  cube->texture = gGraphics->mTextures.Find("Quarters");
+  ASSERT_GE(cube->texture, 0);
+
+  std::array<int, 4> keys{};
+  const vec3 corners[4] = {{-1, 1, 2}, {1, 1, 2}, {-1, 3, 2}, {1, 3, 2}};
+  RunFrame([&] {
+    for (int i = 0; i < 4; ++i) {
+      const std::array<int, 2> at = ScreenPointOf(corners[i]);
+      keys[size_t(i)] = ChannelKey(ReadWindowPixel(at[0], at[1]));
+    }
+  });
+  std::array<int, 4> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::array<int, 4>{1, 2, 4, 7}))
+      << "quarters seen: " << keys[0] << " " << keys[1] << " " << keys[2] << " " << keys[3];
 }
 
 TEST_F(GraphicsFrame, InactiveRendererOrOwnerDrawsNothing) {

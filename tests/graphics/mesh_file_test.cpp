@@ -216,9 +216,23 @@ TEST(MeshFile, BuiltInCubeFollowsItsTable) {
   ASSERT_EQ(cube.vertices.size(), 24u);
   ASSERT_EQ(cube.indices.size(), 36u);
   // Face 3 (+X), its second corner, and face 5 (+Y), its first.
-  EXPECT_TRUE(SameVertex(cube.vertices[13], Vertex{{1, -1, -1}, {1, 0, 0}, {0, 1}}));
-  EXPECT_TRUE(SameVertex(cube.vertices[20], Vertex{{-1, 1, 1}, {0, 1, 0}, {0, 1}}));
+  EXPECT_TRUE(SameVertex(cube.vertices[13], Vertex{{1, -1, -1}, {1, 0, 0}, {1, 0}}));
+  EXPECT_TRUE(SameVertex(cube.vertices[20], Vertex{{-1, 1, 1}, {0, 1, 0}, {0, 0}}));
   EXPECT_TRUE(SameVertex(cube.vertices[11], Vertex{{-1, 1, -1}, {-1, 0, 0}, {0, 1}}));
+  // Each face's two triangles cover the texture once between them, turning the same way: a
+  // triangle pair on one half of it would show the texture folded along the diagonal.
+  for (size_t face = 0; face < 6; ++face) {
+    float area = 0.0f;
+    for (size_t triangle = 0; triangle < 2; ++triangle) {
+      const uint32_t* corners = &cube.indices[face * 6 + triangle * 3];
+      const gmath::vec2 a = cube.vertices[corners[0]].texCoord, b = cube.vertices[corners[1]].texCoord,
+                        c = cube.vertices[corners[2]].texCoord;
+      const float signedArea = 0.5f * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+      EXPECT_EQ(signedArea, 0.5f) << "face " << face << " triangle " << triangle;
+      area += signedArea;
+    }
+    EXPECT_EQ(area, 1.0f) << "face " << face;
+  }
   EXPECT_EQ((std::vector<uint32_t>(cube.indices.begin() + 6, cube.indices.begin() + 12)),
             (std::vector<uint32_t>{4, 5, 6, 4, 6, 7}));
   for (int axis = 0; axis < 3; ++axis) {

@@ -143,6 +143,8 @@ TEST_F(LevelFileTest, BadInputIsLoggedAndTheRestLoads) {
   std::string noTransform = b.substr(0, b.find("<Transform>")) + "</A>";
   std::string unknown = b;
   unknown.insert(unknown.find("</A>"), "<Jetpack><Active Value='true'/></Jetpack>");
+  std::string cutTransform = b;
+  cutTransform.erase(cutTransform.find("<Rotation"), cutTransform.find("</Transform>") - cutTransform.find("<Rotation"));
 
   const std::vector<std::pair<std::string, BadLevel>> cases = {
       {Level(kSettings, "<GameObjects GameObjectsCount='3'>" + b + second + "</GameObjects>"),
@@ -163,6 +165,10 @@ TEST_F(LevelFileTest, BadInputIsLoggedAndTheRestLoads) {
        {"no Transform", "", "has no Transform", 1}},
       {Level(kSettings, "<GameObjects GameObjectsCount='1'>" + unknown + "</GameObjects>"),
        {"unknown component", "", "unknown component \"Jetpack\"", 1}},
+      {Level(kSettings, "<GameObjects GameObjectsCount='1'>" + cutTransform + "</GameObjects>"),
+       {"cut component", "", "Object \"A\": component \"Transform\" is incomplete", 1}},
+      {Level("<Settings><Gamma Value='2'/></Settings>", "<GameObjects GameObjectsCount='1'>" + cutTransform + "</GameObjects>"),
+       {"cut component after cut settings", "", "component \"Transform\" is incomplete", 1}},
       {"<?xml version='1.0'?><!-- note -->" + Level(kSettings, "<GameObjects GameObjectsCount='1'>" + b + "</GameObjects>"),
        {"declaration and comment first", "", "", 1}},
   };

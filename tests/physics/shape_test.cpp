@@ -85,6 +85,37 @@ TEST(Polyhedron, TransformScaleRefitsTheShapeAndItsProxy) {
   EXPECT_EQ(scene.physics.TouchingContactCount(), 1u);
 }
 
+// Every rebuild of a child's hull takes its world scale, so an edit that changes nothing (the
+// same local scale set again, through the Transform or the box) keeps the collision size.
+TEST(Polyhedron, AChildUnderAScaledParentKeepsItsHullThroughEveryRebuild) {
+  PhysicsScene scene;
+  BoxSpec spec;
+  spec.type = BodyType::Static;
+  const ObjectId child = scene.AddBox(spec);
+  const ObjectId parent = scene.factory.mObjects.CreateEmpty("parent");
+  scene.TransformOf(parent).Scale = vec3(2, 2, 2);
+  ASSERT_TRUE(scene.Object(child)->SetParent(parent));
+  scene.TransformOf(child).Scale = vec3(1, 1, 1);  // as a level file holds it: local scale 1
+  scene.BoxOf(child).Refresh();
+  ExpectNear(HullBounds(scene.BoxOf(child)).max, vec3(2, 2, 2));
+
+  struct Case {
+    const char* what;
+    void (*edit)(PhysicsScene&, ObjectId);
+  };
+  const Case cases[] = {
+      {"Transform SetScale", [](PhysicsScene& s, ObjectId id) { s.TransformOf(id).SetScale(vec3(1, 1, 1)); }},
+      {"Polyhedron SetScale", [](PhysicsScene& s, ObjectId id) { s.BoxOf(id).SetScale(vec3(1, 1, 1)); }},
+      {"Body RefreshShape", [](PhysicsScene& s, ObjectId id) { s.BodyOf(id).RefreshShape(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit(scene, child);
+    ExpectNear(HullBounds(scene.BoxOf(child)).max, vec3(2, 2, 2));
+    ExpectNear(scene.BoxOf(child).GetHalfExtents(), vec3(2, 2, 2));
+  }
+}
+
 TEST(Polyhedron, FrictionPointerChangesWhatTheNextNarrowPhaseUses) {
   PhysicsScene scene;
   const ObjectId floor = scene.AddFloor(0.0f, 0.25f);

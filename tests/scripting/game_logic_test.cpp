@@ -9,6 +9,10 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/LevelFile.h"
 #include "objects/Serializer.h"
+#include "objects/Transform.h"
+#include "physics/Body.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Polyhedron.h"
 #include "platform/Clock.h"
 #include "platform/SharedLibrary.h"
 #include "scripting/GameLogicSystem.h"
@@ -66,11 +70,29 @@ class GameLogicTest : public ::testing::Test {
     return manager;
   }
 
+  // A box body the way a level file makes one: fields read, then each component initialised.
+  ObjectId AddBox(gmath::vec3 position, gmath::vec3 scale, BodyType type, bool ghost) {
+    Composition* object = factory.FindObject(factory.mObjects.CreateEmpty("box"));
+    object->GetTransform()->Translation = position;
+    object->GetTransform()->Scale = scale;
+    auto* body = static_cast<Body*>(factory.mRegistry.CreateComponent(*object, "Body"));
+    auto* box = static_cast<Polyhedron*>(factory.mRegistry.CreateComponent(*object, "Polyhedron"));
+    body->mBodyType = int(type);
+    body->GravityScale = 0.0f;
+    box->Ghost = ghost;
+    for (Component* c = object->mFirstComponent; c; c = c->mNext) {
+      c->mOwner = object->mId;
+      if (c != object->GetTransform()) c->Initialize();
+    }
+    return object->mId;
+  }
+
   OrxTest::CapturedLog log;
   OrxTest::ScratchFolder scratch;
   OrxTest::ScopedWorkingFolder workingFolder{scratch / "game"};
   Platform::ManualClock clock;
   CoreEngine engine{clock};
+  PhysicsSystem physics;  // before the factory: objects go before the world they live in
   GameObjectFactory factory{64};
   std::unique_ptr<GameLogicSystem> logic;
   fs::file_time_type buildTime = fs::file_time_type::clock::now();
@@ -213,6 +235,58 @@ TEST_F(GameLogicTest, PassesRunInOrderBehindTheirGates) {
   EXPECT_EQ(IntField(counter, "updates"), 1);
 }
 
+// A block resting in a static box (a floor, or a ghost zone) hears Enter, then Stay for as long
+// as they touch, then Exit once it is moved away.
+TEST_F(GameLogicTest, ContactsReachTheBehavioursCallbacksAfterThePhysicsPass) {
+  struct Case {
+    const char* what;
+    bool ghost;
+    const char *enters, *stays, *exits, *silent;
+  };
+  const Case cases[] = {
+      {"collision", false, "collisionEnters", "collisionStays", "collisionExits", "triggerEnters"},
+      {"trigger", true, "triggerEnters", "triggerStays", "triggerExits", "collisionEnters"},
+  };
+  Build("v1");
+  Start();
+  engine.mGameStateManager.mCurrent = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddBox({0, -1, 0}, {10, 1, 10}, BodyType::Static, c.ghost);
+    const ObjectId block = AddBox({0, 0.9f, 0}, {1, 1, 1}, BodyType::Dynamic, false);
+    auto* manager = static_cast<ObjectScriptManager*>(factory.AddComponent(block, "ObjectScriptManager"));
+    ASSERT_TRUE(manager->AddScript("Counter"));
+    IObjectBehaviour& counter = *manager->GetBehaviour("Counter");
+    auto frame = [&] {
+      physics.Step(0.016f);
+      logic->Update(0.016f);
+    };
+
+    frame();
+    EXPECT_EQ(IntField(counter, c.enters), 1);
+    EXPECT_EQ(IntField(counter, c.stays), 1);
+    frame();
+    frame();
+    EXPECT_EQ(IntField(counter, c.enters), 1) << "one enter per touch";
+    EXPECT_EQ(IntField(counter, c.stays), 3);
+    EXPECT_EQ(IntField(counter, c.exits), 0);
+
+    factory.FindObject(block)->GetTransform()->SetTranslation({0, 50, 0});
+    frame();
+    frame();
+    EXPECT_EQ(IntField(counter, c.exits), 1);
+    EXPECT_EQ(IntField(counter, c.stays), 3);
+    EXPECT_EQ(IntField(counter, c.silent), 0);
+
+    counter.enabled = false;  // a disabled behaviour hears nothing
+    factory.FindObject(block)->GetTransform()->SetTranslation({0, 0.9f, 0});
+    frame();
+    EXPECT_EQ(IntField(counter, c.enters), 1);
+    factory.LevelClear();
+    physics.LevelExit();
+  }
+}
+
 TEST_F(GameLogicTest, ScriptsTheModuleLacksAreKeptAndSavedBackWithFlagAndData) {
   Build("v1");
   Start();
@@ -236,6 +310,43 @@ TEST_F(GameLogicTest, ScriptsTheModuleLacksAreKeptAndSavedBackWithFlagAndData) {
   EXPECT_NE(text.find("<Item Value=\"Missing\"/>"), std::string::npos) << text;
   EXPECT_NE(text.find("<Item Value=\"0\"/>"), std::string::npos) << text;
   EXPECT_NE(text.find("<Power Value=\"9\"/>"), std::string::npos) << text;
+}
+
+std::string SavedScripts(ObjectScriptManager& manager) {
+  Serializer writer;
+  writer.BeginRoot("ObjectScriptManager");
+  manager.Serialize(writer);
+  return writer.SaveText();
+}
+
+TEST_F(GameLogicTest, AScriptTheReloadedModuleLacksIsStillSavedAndAKeptScriptCanBeDeleted) {
+  Build("v1");
+  Start();
+  engine.mGameStateManager.mCurrent = kStateEditor;
+  ObjectScriptManager* manager = ObjectWithScripts({"Counter", "Other"});
+  IObjectBehaviour& other = *manager->GetBehaviour("Other");
+  IntField(other, "count") = 9;
+  other.enabled = false;
+
+  Build("without_other");
+  logic->Update(0.016f);
+  ASSERT_EQ(log.CountLinesWith("DLL ReLoaded at "), 1) << log.Text();
+  EXPECT_EQ(manager->GetBehaviour("Other"), nullptr);
+  std::string saved = SavedScripts(*manager);
+  EXPECT_NE(saved.find("<Item Value=\"Other\"/>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<Item Value=\"0\"/>"), std::string::npos) << "its flag stays" << saved;
+  EXPECT_NE(saved.find("<Count Value=\"9\"/>"), std::string::npos) << "its data stays" << saved;
+
+  Build("v1");  // back in a module that has it: the kept state is its own again
+  logic->Update(0.016f);
+  ASSERT_NE(manager->GetBehaviour("Other"), nullptr);
+
+  Build("without_other");
+  logic->Update(0.016f);
+  manager->RemoveScript("Other");
+  saved = SavedScripts(*manager);
+  EXPECT_EQ(saved.find("Other"), std::string::npos) << saved;
+  EXPECT_EQ(manager->AttachedNames(), std::vector<std::string>{"Counter"});
 }
 
 TEST_F(GameLogicTest, TheSampleModuleCarriesASpinnersSpeedAcrossARebuildInTheEditor) {
