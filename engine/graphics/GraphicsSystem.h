@@ -17,6 +17,7 @@
 #include "graphics/SkyboxLibrary.h"
 #include "graphics/TextureLibrary.h"
 #include "math/gmath.h"
+#include "objects/ObjectId.h"
 
 namespace Framework {
 
@@ -94,6 +95,10 @@ class GraphicsSystem final : public System {
   void RenderTransparent();
   void RenderDebugModels();
   void Composite();
+
+  // The id of the object drawn at window pixel (x, y) from the top-left, or 0: the meshes are
+  // drawn with camera 0 in id colours into the window's back buffer, which is left cleared.
+  ObjectId PickObject(int x, int y);
 
   ShaderPrograms mPrograms;
   DebugDrawRenderer mDebugRenderer;
