@@ -137,18 +137,7 @@ void LevelEditor::DrawComponentSection(Composition& object, Component*& componen
       ImGui::Checkbox("##compactive", &component->mActive);
     }
     ImGui::PopID();
-    if (erase && typeId != kTransform) {
-      mConsole.AddLog("[REMOVED] Component <%s> from Game Object w GUID : [%s]", ComponentTypeName(typeId),
-                      GuidToString(object.mId).c_str());
-      const int ordinal = object.OrdinalOf(component);
-      Unlink(object, component);
-      if (liveObject) {
-        // Its records would name the next component of its type, or none.
-        mUndoStack.DropRecordsOf(object.mId, typeId, ordinal);
-        gFactory->mRegistry.DestroyComponent(component);
-      } else {
-        gFactory->mRegistry.DestroyArchetypeComponent(component);
-      }
+    if (erase && DeleteComponent(object, component, liveObject)) {
       component = nullptr;
       return;
     }
@@ -163,6 +152,23 @@ void LevelEditor::DrawComponentSection(Composition& object, Component*& componen
     }
   }
   component->EditorUpdate();
+}
+
+bool LevelEditor::DeleteComponent(Composition& object, Component* component, bool liveObject) {
+  const int32_t typeId = component->mTypeId;
+  if (typeId == kTransform) return false;
+  mConsole.AddLog("[REMOVED] Component <%s> from Game Object w GUID : [%s]", ComponentTypeName(typeId),
+                  GuidToString(object.mId).c_str());
+  const int ordinal = object.OrdinalOf(component);
+  if (!Unlink(object, component)) return false;
+  if (liveObject) {
+    // Its records would name the next component of its type, or none.
+    mUndoStack.DropRecordsOf(object.mId, typeId, ordinal);
+    gFactory->mRegistry.DestroyComponent(component);
+  } else {
+    gFactory->mRegistry.DestroyArchetypeComponent(component);
+  }
+  return true;
 }
 
 void LevelEditor::DrawArchetypeEditor() {
@@ -200,21 +206,24 @@ void LevelEditor::DrawAddComponent() {
   ImGui::Text("Components : ");
   ImGui::SameLine();
   ImGui::Combo("##componentdropdown", &mComponentRow, mComponentNames.c_str(), mComponentCount);
-  if (!ImGui::Button("Add Component")) return;
-  const std::string typeName = NthName(mComponentNames, mComponentRow);
-  Composition* object = gFactory->FindObject(mInspectedObject);
+  if (ImGui::Button("Add Component")) AddComponentToInspected(NthName(mComponentNames, mComponentRow));
+}
+
+Component* LevelEditor::AddComponentToInspected(const std::string& typeName) {
+  Composition* object = gFactory ? gFactory->FindObject(mInspectedObject) : nullptr;
   if (!object || typeName.empty()) {
     mConsole.AddLog("[ERROR] No Game Object to add Component <%s> to.", typeName.c_str());
-    return;
+    return nullptr;
   }
   const std::string guid = GuidToString(object->mId);
   for (int32_t typeId = 1; typeId < kComponentTypeCount; ++typeId) {
     if (typeName != ComponentTypeNames[typeId] || !object->GetComponent(typeId)) continue;
     mConsole.AddLog("[ERROR] Game Object w GUID [%s] already have Component <%s>", guid.c_str(), typeName.c_str());
-    return;
+    return nullptr;
   }
-  if (gFactory->AddComponent(object->mId, typeName))
-    mConsole.AddLog("[ADDED] Component <%s> to Game Object w GUID [%s]", typeName.c_str(), guid.c_str());
+  Component* added = gFactory->AddComponent(object->mId, typeName);
+  if (added) mConsole.AddLog("[ADDED] Component <%s> to Game Object w GUID [%s]", typeName.c_str(), guid.c_str());
+  return added;
 }
 
 }  // namespace Framework

@@ -115,6 +115,13 @@ class LevelEditor final : public System {
   void DrawComponentEditor();
   void DrawArchetypeEditor();
   void DrawAddComponent();
+  // Add Component: a component of the named type on the inspected object, initialised; null with
+  // an "[ERROR]" line when there is no such object or it has one of that type.
+  Component* AddComponentToInspected(const std::string& typeName);
+  // "Delete Component": unlinks and destroys it (live or archetype pool); false for a Transform.
+  bool DeleteComponent(Composition& object, Component* component, bool liveObject);
+  // "Create Script": the generator with the typed name, then the field is emptied.
+  void CreateScriptFromPanel();
 
   ObjectListState mObjectList;
   WorldSettingsPanelState mWorldSettingsPanel;

@@ -131,15 +131,17 @@ void LevelEditor::DrawScriptColumn() {
   ImGui::Text("New Script Name :");
   ImGui::SameLine();
   ImGui::InputText("##NewScriptName", panel.newScriptName, sizeof panel.newScriptName);
-  if (ImGui::Button("Create Script")) {
-    if (mCreateScript)
-      mCreateScript(panel.newScriptName);
-    else
-      mConsole.AddLog("[ERROR] Script \"%s\" was not created: this build has no script generator.",
-                      panel.newScriptName);
-    panel.newScriptName[0] = '\0';
-  }
+  if (ImGui::Button("Create Script")) CreateScriptFromPanel();
   EndColumn();
+}
+
+void LevelEditor::CreateScriptFromPanel() {
+  WorldSettingsPanelState& panel = mWorldSettingsPanel;
+  if (mCreateScript)
+    mCreateScript(panel.newScriptName);
+  else
+    mConsole.AddLog("[ERROR] Script \"%s\" was not created: this build has no script generator.", panel.newScriptName);
+  panel.newScriptName[0] = '\0';
 }
 
 void LevelEditor::DrawCameraColumn() {
