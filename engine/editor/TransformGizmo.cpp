@@ -52,6 +52,26 @@ vec3 RingPoint(const GizmoPose& pose, int axis, float length, float angle) {
   return pose.position + length * (std::cos(angle) * u + std::sin(angle) * v);
 }
 
+constexpr float kTangentStep = 0.01f;
+
+// The angle of the ring's sample nearest to the pointer on screen.
+float NearestRingAngle(const GizmoPose& pose, int axis, float length, const mat4& viewProjection, float width,
+                       float height) {
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  float nearestAngle = 0.0f, nearest = -1.0f;
+  for (int i = 0; i < kGizmoRingSegments; ++i) {
+    const float angle = kTwoPi * float(i) / kGizmoRingSegments;
+    GizmoPoint point;
+    if (!Project(viewProjection, RingPoint(pose, axis, length, angle), width, height, point)) continue;
+    const float distance = std::hypot(point.x - mouse.x, point.y - mouse.y);
+    if (nearest < 0.0f || distance < nearest) {
+      nearest = distance;
+      nearestAngle = angle;
+    }
+  }
+  return nearestAngle;
+}
+
 GizmoPoint PointerNow() {
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   return {mouse.x, mouse.y};
@@ -130,17 +150,20 @@ bool TransformGizmo::ManipulateGizmo(const mat4& view, const mat4& projection, G
     mDragStart = pose;
     mDragPointerStart = PointerNow();
     mDragWorldLength = screen.worldLength;
-    const GizmoPoint end = screen.axisEnd[mDragAxis];
-    float dx = end.x - screen.centre.x, dy = end.y - screen.centre.y;
+    GizmoPoint from = screen.centre, to = screen.axisEnd[mDragAxis];
+    float length = 0.0f;
     if (mOperation == kGizmoRotate) {
-      // Turning follows the ring's tangent at the centre's side of the pointer.
-      const float rx = mDragPointerStart.x - screen.centre.x, ry = mDragPointerStart.y - screen.centre.y;
-      dx = -ry;
-      dy = rx;
+      // Turning follows the ring's tangent where it was caught, the way its angle grows on screen.
+      const float angle = NearestRingAngle(pose, mDragAxis, screen.worldLength, viewProjection, width, height);
+      Project(viewProjection, RingPoint(pose, mDragAxis, screen.worldLength, angle), width, height, from);
+      Project(viewProjection, RingPoint(pose, mDragAxis, screen.worldLength, angle + kTangentStep), width, height, to);
+      length = std::hypot(from.x - screen.centre.x, from.y - screen.centre.y);
     }
-    const float length = std::sqrt(dx * dx + dy * dy);
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float step = std::sqrt(dx * dx + dy * dy);
+    if (mOperation != kGizmoRotate) length = step;
     mDragScreenLength = std::max(length, kSmallestScreenLength);
-    mDragScreenAxis = length > 0.0f ? GizmoPoint{dx / length, dy / length} : GizmoPoint{1.0f, 0.0f};
+    mDragScreenAxis = step > 0.0f ? GizmoPoint{dx / step, dy / step} : GizmoPoint{1.0f, 0.0f};
     return false;
   }
   mHoveredHandle = mDragAxis;
