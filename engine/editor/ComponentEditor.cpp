@@ -19,21 +19,13 @@ namespace Framework {
 
 namespace {
 
-constexpr float kInspectorTop = 19.0f;
-constexpr float kInspectorWidth = 325.0f;
 constexpr float kInspectorRightMargin = 326.0f;
-constexpr float kPanelHeightShare = 0.7f;
 constexpr float kComponentRegionShare = 0.5f;
 constexpr float kValueColumn = 110.0f;
 constexpr float kActiveColumn = 225.0f;
-constexpr ImGuiWindowFlags kFixedPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                              ImGuiWindowFlags_NoCollapse;
 
 void PlaceInspectorWindow(int windowWidth, int windowHeight) {
-  ImGui::SetNextWindowPos(ImVec2(float(windowWidth) - kInspectorRightMargin, kInspectorTop), ImGuiCond_Always,
-                          ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowSize(ImVec2(kInspectorWidth, float(windowHeight) * kPanelHeightShare), ImGuiCond_Always);
+  PlaceSidePanel(float(windowWidth) - kInspectorRightMargin, float(windowHeight));
 }
 
 // A name field over a copy of the name (at most 63 characters); true when the text was edited.
@@ -100,23 +92,27 @@ void LevelEditor::DrawComponentEditor() {
     ImGui::Text("In-Game Tag");
     ImGui::SameLine(kValueColumn);
     ImGui::Combo("##ingametag", &object.mTag, mTagNames.c_str(), kTagCount);
-    ImGui::Separator();
-    ImGui::BeginChild("##components", ImVec2(ImGui::GetContentRegionAvail().x, float(mWindowHeight) *
-                                                                                   kComponentRegionShare),
-                      true);
-    int section = 0;
-    for (Component* component = object.mFirstComponent; component;) {
-      Component* next = component->mNext;
-      ImGui::PushID(section++);
-      DrawComponentSection(object, component, true);
-      ImGui::PopID();
-      component = next;
-    }
-    ImGui::EndChild();
-    ImGui::Separator();
-    DrawAddComponent();
+    DrawComponentList(object, true);
   }
   ImGui::End();
+}
+
+// The bordered region of component sections between two separators, then Add Component.
+void LevelEditor::DrawComponentList(Composition& object, bool liveObject) {
+  ImGui::Separator();
+  const ImVec2 size(ImGui::GetContentRegionAvail().x, float(mWindowHeight) * kComponentRegionShare);
+  ImGui::BeginChild("##components", size, true);
+  int section = 0;
+  for (Component* component = object.mFirstComponent; component;) {
+    Component* next = component->mNext;
+    ImGui::PushID(section++);
+    DrawComponentSection(object, component, liveObject);
+    ImGui::PopID();
+    component = next;
+  }
+  ImGui::EndChild();
+  ImGui::Separator();
+  DrawAddComponent();
 }
 
 // One component's section. A deleted component is set to null.
@@ -183,21 +179,7 @@ void LevelEditor::DrawArchetypeEditor() {
     ImGui::SameLine(kValueColumn);
     std::string name = object.mName;
     if (NameField("##selectedarchetype", name)) object.SetName(name);
-    ImGui::Separator();
-    ImGui::BeginChild("##components", ImVec2(ImGui::GetContentRegionAvail().x, float(mWindowHeight) *
-                                                                                   kComponentRegionShare),
-                      true);
-    int section = 0;
-    for (Component* component = object.mFirstComponent; component;) {
-      Component* next = component->mNext;
-      ImGui::PushID(section++);
-      DrawComponentSection(object, component, false);
-      ImGui::PopID();
-      component = next;
-    }
-    ImGui::EndChild();
-    ImGui::Separator();
-    DrawAddComponent();
+    DrawComponentList(object, false);
   }
   ImGui::End();
 }

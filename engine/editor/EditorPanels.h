@@ -1,4 +1,6 @@
 #pragma once
+#include <imgui.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +10,20 @@ namespace Framework {
 inline constexpr int kFilterTextSize = 1024;
 inline constexpr int kNewScriptNameSize = 256;
 inline constexpr int kNameFieldSize = 64;
+
+// The object list and the inspectors: fixed windows under the menu bar, 325 wide and 70% of the
+// window's height, placed every frame.
+inline constexpr float kSidePanelTop = 19.0f;
+inline constexpr float kSidePanelWidth = 325.0f;
+inline constexpr float kPanelHeightShare = 0.7f;
+inline constexpr ImGuiWindowFlags kFixedPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                                     ImGuiWindowFlags_NoCollapse;
+
+inline void PlaceSidePanel(float left, float windowHeight) {
+  ImGui::SetNextWindowPos(ImVec2(left, kSidePanelTop), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowSize(ImVec2(kSidePanelWidth, windowHeight * kPanelHeightShare), ImGuiCond_Always);
+}
 
 struct ObjectListState {
   // Rows drawn selected; only clicks in the list change them.

@@ -176,6 +176,7 @@ class LevelEditor final : public System {
   void DrawObjectsTab();
   void DrawArchetypesTab();
   void ClickObjectRow(Composition& object, int32_t row, const std::string& filter, bool ignoreCase);
+  void DrawComponentList(Composition& object, bool liveObject);
   void DrawComponentSection(Composition& object, Component*& component, bool liveObject);
 
   // The renderer's active camera (EditorCamera.cpp); nothing happens without a renderer.

@@ -17,13 +17,7 @@ namespace Framework {
 
 namespace {
 
-constexpr float kObjectListTop = 19.0f;
-constexpr float kObjectListWidth = 325.0f;
-constexpr float kPanelHeightShare = 0.7f;
 constexpr float kArchetypeListShare = 0.33f;
-constexpr ImGuiWindowFlags kFixedPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                              ImGuiWindowFlags_NoCollapse;
 
 int32_t PositionOf(const Composition& object) {
   const std::vector<Composition*>& objects = gFactory->mObjects.Objects();
@@ -45,8 +39,7 @@ float ButtonRowHeight() {
 
 void LevelEditor::DrawObjectList() {
   if (!gFactory) return;
-  ImGui::SetNextWindowPos(ImVec2(0.0f, kObjectListTop), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowSize(ImVec2(kObjectListWidth, float(mWindowHeight) * kPanelHeightShare), ImGuiCond_Always);
+  PlaceSidePanel(0.0f, float(mWindowHeight));
   mArchetypeMode = false;
   if (ImGui::Begin("##objectbar", nullptr, kFixedPanelFlags) && ImGui::BeginTabBar("##GameObjectBar")) {
     if (ImGui::BeginTabItem("In-Game Objects")) {

@@ -12,7 +12,6 @@ namespace Framework {
 
 namespace {
 
-constexpr float kPanelHeightShare = 0.7f;
 constexpr float kPanelTopOffset = 18.0f;
 constexpr float kColumnWidth = 240.0f;
 constexpr float kFirstUseWidth = 4.0f * (kColumnWidth + 20.0f);
