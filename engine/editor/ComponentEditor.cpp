@@ -65,6 +65,7 @@ std::string NthName(const std::string& names, int32_t row) {
 }  // namespace
 
 void LevelEditor::DrawInspector() {
+  mGizmo.NewFrame();
   if (!gFactory) return;
   if (mArchetypeMode) DrawArchetypeEditor();
   else DrawComponentEditor();

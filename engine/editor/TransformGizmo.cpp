@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Logger.h"
 #include "graphics/GraphicsSystem.h"
 #include "objects/Transform.h"
 #include "objects/UndoStack.h"
@@ -219,12 +220,22 @@ void TransformGizmo::Draw(const GizmoScreen& screen, const GizmoPose& pose, cons
   }
 }
 
+void TransformGizmo::NewFrame() {
+  if (!mShown) {
+    mDragging = false;
+    mHoveredHandle = -1;
+  }
+  mShown = false;
+}
+
 void TransformGizmo::DrawGizmo(Transform& transform, bool physicsActive, bool archetypeMode) {
   if (physicsActive || archetypeMode || !gGraphics) return;
   CameraManager& cameras = gGraphics->mCameraManager;
   const Camera* camera = cameras.GetCamera(cameras.ActiveCameraId());
   if (!camera) return;
   if (mDragging && transform.mOwner != mDragOwner) mDragging = false;
+  mShown = true;
+  if (IsOver() && ImGui::IsMouseClicked(0)) LogLine("using\n");
 
   GizmoPose pose{transform.GetWorldPosition(), transform.GetWorldRotation(), transform.GetWorldScale()};
   const bool wasDragging = mDragging;

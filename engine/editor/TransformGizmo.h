@@ -56,8 +56,11 @@ class TransformGizmo {
   // turns in whole degrees and scales in whole steps.
   bool ManipulateGizmo(const gmath::mat4& view, const gmath::mat4& projection, GizmoPose& pose);
 
-  // The pointer is over a handle, or a handle is being dragged.
-  bool IsOver() const { return mHoveredHandle >= 0 || mDragging; }
+  // Once at the start of every editor frame: a gizmo that was not drawn in the last frame lets
+  // go of its drag, so that a vanished object or a physics switch never holds the mouse.
+  void NewFrame();
+  // The pointer is over a handle of the gizmo drawn this frame, or a handle is being dragged.
+  bool IsOver() const { return mShown && (mHoveredHandle >= 0 || mDragging); }
   bool IsDragging() const { return mDragging; }
   int32_t Operation() const { return mOperation; }
   bool Snap() const { return mSnap; }
@@ -73,6 +76,7 @@ class TransformGizmo {
   int32_t mOperation = kGizmoTranslate;
   bool mSnap = false;
   int mHoveredHandle = -1;  // the axis under the pointer, or -1
+  bool mShown = false;      // drawn in this frame
   // The drag in progress: which object and axis, and where it started.
   bool mDragging = false;
   ObjectId mDragOwner = 0;

@@ -117,10 +117,19 @@ TEST_F(Gizmo, ETurnsAboutARingAndRScalesOneAxis) {
   EXPECT_EQ(transform.Scale.z, 1.0f);
 }
 
-TEST_F(Gizmo, NothingIsDrawnOrDraggedWhilePhysicsRuns) {
-  gPhysics->mPhysicsActive = true;
+TEST_F(Gizmo, NothingIsDrawnOrDraggedWhilePhysicsRunsAndADragEndsWhenItHides) {
   const GizmoScreen screen = Screen();
-  Drag(Along(screen, 0, 0.7f), 100.0f, 0.0f);
+  const GizmoPoint handle = Along(screen, 0, 0.7f);
+  MoveTo(handle);
+  Send(Platform::WM_LBUTTONDOWN, 0, Platform::PackLowHigh(int(handle.x), int(handle.y)));
+  Frames(1);
+  ASSERT_TRUE(mEditor->mGizmo.IsDragging());
+  gPhysics->mPhysicsActive = true;
+  Frames(2);
+  EXPECT_FALSE(mEditor->mGizmo.IsOver()) << "a hidden gizmo must not keep the clicks from the view";
+  Send(Platform::WM_LBUTTONUP, 0, Platform::PackLowHigh(int(handle.x), int(handle.y)));
+  Frames(1);
+  Drag(handle, 100.0f, 0.0f);
   EXPECT_EQ(mCrate->GetTransform()->Translation.x, 0.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "editor/EditorEngine.h"
+#include "editor/EditorLayout.h"
 #include "editor/ObjectSelection.h"
 #include "objects/ComponentType.h"
 
@@ -37,7 +38,47 @@ TEST(ObjectListRules, ShiftRangeRunsFromBesideTheFirstRowToTheClickedOne) {
     EXPECT_EQ(ShiftRangeRows(c.first, c.clicked), c.rows) << c.first << " -> " << c.clicked;
 }
 
-class ObjectList : public EditorEngine {};
+class ObjectList : public EditorEngine {
+ protected:
+  // The centre of a row of the tree: under the tab bar, the "Object Type" line, the filter line
+  // and the child region's padding; each row is one frame high plus the item spacing.
+  static OrxTest::Point Row(int row) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float frame = ImGui::GetFrameHeight(), line = ImGui::GetFontSize() + style.ItemSpacing.y;
+    const float top = 19.0f + style.WindowPadding.y + frame + style.ItemSpacing.y + line + frame +
+                      style.ItemSpacing.y + style.WindowPadding.y;
+    return {60.0f, top + float(row) * (frame + style.ItemSpacing.y) + frame * 0.5f};
+  }
+  void ClickRow(int row, int modifier = 0) {
+    const OrxTest::Point at = Row(row);
+    const int64_t packed = Platform::PackLowHigh(int(at.x), int(at.y));
+    if (modifier) Send(Platform::WM_KEYDOWN, uint64_t(modifier));
+    Send(Platform::WM_MOUSEMOVE, 0, packed);
+    Frames(2);
+    Send(Platform::WM_LBUTTONDOWN, 0, packed);
+    Frames(1);
+    Send(Platform::WM_LBUTTONUP, 0, packed);
+    Frames(1);
+    if (modifier) Send(Platform::WM_KEYUP, uint64_t(modifier));
+    Frames(1);
+  }
+};
+
+TEST_F(ObjectList, ClicksCtrlClicksAndShiftClicksOnRowsSelectInTheirOrder) {
+  std::vector<Composition*> objects;
+  for (const char* name : {"Zero", "One", "Two", "Three", "Four", "Five"}) objects.push_back(MakeObject(name));
+  Frames(1);
+  ClickRow(1);
+  EXPECT_EQ(Lines().back(), "One w ID : [" + LevelEditor::GuidToString(objects[1]->mId) + "]");
+  EXPECT_EQ(mEditor->mSelection, (std::vector<int32_t>{1}));
+  ClickRow(3, Platform::VK_CONTROL);
+  EXPECT_EQ(mEditor->mSelection, (std::vector<int32_t>{1, 3}));
+  ClickRow(5, Platform::VK_SHIFT);  // from the first highlighted row, 1, down to 5
+  EXPECT_EQ(mEditor->mSelection, (std::vector<int32_t>{1, 3, 2, 4, 5}));
+  ClickRow(0);
+  EXPECT_EQ(mEditor->mSelection, (std::vector<int32_t>{0}));
+  EXPECT_EQ(mEditor->mObjectList.highlightedRows, (std::vector<int32_t>{0}));
+}
 
 TEST_F(ObjectList, DeleteKeyDestroysEverySelectedObjectWithOneLineEach) {
   Composition* a = MakeObject("A");
