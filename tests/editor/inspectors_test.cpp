@@ -89,6 +89,25 @@ TEST_F(Inspectors, DeletingAComponentDropsItsUndoRecords) {
   EXPECT_EQ(mEditor->mUndoStack.Size(), 0u);
 }
 
+TEST_F(Inspectors, AnArchetypesComponentIsDeletedFromItsRecordAlone) {
+  Composition* barrel = MakeObject("Barrel");
+  Select({barrel});
+  Frames(2);
+  ASSERT_NE(mEditor->AddComponentToInspected("MeshRenderer"), nullptr);
+  mEditor->MakeArchetypesFromSelection();
+  ArchetypeRecord* record = gFactory->mArchetypes.Find("Barrel");
+  ASSERT_NE(record, nullptr);
+  Component* renderer = record->object.GetComponent(kMeshRenderer);
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_FALSE(mEditor->DeleteComponent(record->object, record->object.mFirstComponent, false));
+  ASSERT_TRUE(mEditor->DeleteComponent(record->object, renderer, false));
+  EXPECT_EQ(record->object.ComponentCount(), 1);
+  EXPECT_NE(barrel->GetComponent(kMeshRenderer), nullptr) << "the live object keeps its own";
+  const ObjectId copy = gFactory->mArchetypes.Instantiate("Barrel");
+  ASSERT_NE(copy, 0u);
+  EXPECT_EQ(gFactory->FindObject(copy)->GetComponent(kMeshRenderer), nullptr);
+}
+
 TEST_F(Inspectors, AddComponentWithoutALiveInspectedObjectIsRefused) {
   mEditor->mInspectedObject = 0x1234;
   EXPECT_EQ(mEditor->AddComponentToInspected("Body"), nullptr);
