@@ -55,6 +55,7 @@ void LevelEditor::ClearLevel() {
   }
   gDebugDraw.Clear();
   mSelection.clear();
+  mObjectList.highlightedRows.clear();
 }
 
 bool LevelEditor::LoadLevelFile(const std::string& levelName) {
@@ -82,6 +83,7 @@ bool LevelEditor::MergeLevelFile(const std::string& levelName) {
   }
   // Objects of the file replace open objects of the same id; the selection would point at them.
   mSelection.clear();
+  mObjectList.highlightedRows.clear();
   ApplyLevelFile(level);
   mConsole.AddLog("[MERGED] %s.xml has been Merged.", levelName.c_str());
   return true;

@@ -219,15 +219,4 @@ Composition* LevelEditor::PrimarySelection() const {
   return objects[size_t(position)];
 }
 
-void LevelEditor::DrawInspector() {
-  // The Component and Archetype Editor windows come with the inspectors; the components'
-  // editor views of the inspected object already run every frame.
-  if (mArchetypeMode) return;
-  Composition* object = PrimarySelection();
-  if (!object) return;
-  mInspectedObject = object->mId;
-  for (Component* component = object->mFirstComponent; component; component = component->mNext)
-    component->EditorUpdate();
-}
-
 }  // namespace Framework

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/System.h"
 #include "editor/EditorConsole.h"
+#include "editor/EditorPanels.h"
 #include "editor/ImGuiRenderer.h"
+#include "editor/TransformGizmo.h"
 #include "math/gmath.h"
 #include "objects/ObjectId.h"
 #include "objects/UndoStack.h"
@@ -14,6 +17,7 @@ struct ImGuiContext;
 
 namespace Framework {
 
+class Component;
 class Composition;
 class Input;
 struct ParsedLevel;
@@ -96,6 +100,40 @@ class LevelEditor final : public System {
 
   // The object the inspectors show: the first selection entry, when it is a valid position.
   Composition* PrimarySelection() const;
+
+  // The object list (ObjectList.cpp): one tree row and, when opened, its children; the item
+  // getter of the archetype list.
+  void DrawObjectNode(Composition& object, const std::string& filter, bool ignoreCase);
+  static bool ObjectListBox(void* data, int row, const char** name);
+  // The list's buttons, also reached by the Delete key and Ctrl+C.
+  void CreateObjectFromList();
+  void DeleteSelectedObjects();
+  void CloneSelectedObjects();
+  void MakeArchetypesFromSelection();
+  // Viewport picking (ViewportPicking.cpp). True and the distance when the ray from origin along
+  // the unit direction meets the object's box from outside.
+  static bool RayHitsObject(Composition& object, const gmath::vec3& origin, const gmath::vec3& direction,
+                            float& distance);
+  // A point light under the cursor, in front of the nearest object the ray meets.
+  ObjectId PlaceLight();
+  // The inspectors (ComponentEditor.cpp).
+  void DrawComponentEditor();
+  void DrawArchetypeEditor();
+  void DrawAddComponent();
+  // Add Component: a component of the named type on the inspected object, initialised; null with
+  // an "[ERROR]" line when there is no such object or it has one of that type.
+  Component* AddComponentToInspected(const std::string& typeName);
+  // "Delete Component": unlinks and destroys it (live or archetype pool); false for a Transform.
+  bool DeleteComponent(Composition& object, Component* component, bool liveObject);
+  // "Create Script": the generator with the typed name, then the field is emptied.
+  void CreateScriptFromPanel();
+
+  ObjectListState mObjectList;
+  WorldSettingsPanelState mWorldSettingsPanel;
+  TransformGizmo mGizmo;
+  // Writes a new script's files into the script project; set by the engine's assembly once the
+  // script generator is there. Until then "Create Script" reports an error.
+  std::function<void(const std::string&)> mCreateScript;
   ImGuiContext* Context() const { return mImGui; }
   bool HasRenderer() const { return mRenderer.IsActive(); }
 
@@ -133,11 +171,18 @@ class LevelEditor final : public System {
   void DrawOpenDialog();
   // Where the later panels go: each runs its part of the editor frame.
   void DrawImportPopup() {}
-  void DrawObjectList() {}
+  void DrawObjectList();
   void DrawInspector();
-  void DrawWorldSettings() {}
-  void PickInViewport() {}
-  void GroupSelection() {}
+  void DrawWorldSettings();
+  void PickInViewport();
+  void GroupSelection();
+  void DrawScriptColumn();
+  void DrawCameraColumn();
+  void DrawObjectsTab();
+  void DrawArchetypesTab();
+  void ClickObjectRow(Composition& object, int32_t row, const std::string& filter, bool ignoreCase);
+  void DrawComponentList(Composition& object, bool liveObject);
+  void DrawComponentSection(Composition& object, Component*& component, bool liveObject);
 
   // The renderer's active camera (EditorCamera.cpp); nothing happens without a renderer.
   void ResetActiveCamera();

@@ -24,6 +24,7 @@
 #include "graphics/TextureLibrary.h"
 #include "graphics/VideoQuad.h"
 #include "math/gmath.h"
+#include "objects/ObjectId.h"
 
 namespace Framework {
 
@@ -132,6 +133,10 @@ class GraphicsSystem final : public System {
   void RenderScreenOverlay();  // the canvas, then the screen texts, unless a video frame shows
   // The projection of canvas sprites in the game cameras: 16 x 9 units about the origin.
   static gmath::mat4 CanvasSpriteProjection();
+
+  // The id of the object drawn at window pixel (x, y) from the top-left, or 0: the meshes are
+  // drawn with camera 0 in id colours into the window's back buffer, which is left cleared.
+  ObjectId PickObject(int x, int y);
 
   ShaderPrograms mPrograms;
   DebugDrawRenderer mDebugRenderer;

@@ -75,6 +75,15 @@ void UndoStack::Clear() {
   mCurrent = -1;
 }
 
+void UndoStack::DropRecordsOf(ObjectId owner, int32_t typeId, int fromOrdinal) {
+  for (std::ptrdiff_t index = std::ptrdiff_t(mRecords.size()) - 1; index >= 0; --index) {
+    const ComponentAddress& target = mRecords[size_t(index)]->Target();
+    if (target.owner != owner || target.typeId != typeId || target.ordinal < fromOrdinal) continue;
+    mRecords.erase(mRecords.begin() + index);
+    if (index <= mCurrent) --mCurrent;
+  }
+}
+
 void UndoStack::DropRecord(std::ptrdiff_t index, const char* tag) {
   mRecords.erase(mRecords.begin() + index);
   Write((std::string(tag) + " The object of this change no longer exists; the change was dropped.").c_str());

@@ -32,6 +32,7 @@ namespace Command {
 class UndoBase {
  public:
   virtual bool Execute() = 0;
+  virtual const ComponentAddress& Target() const = 0;
   virtual ~UndoBase() = default;
 };
 
@@ -51,6 +52,7 @@ class UndoDerived1 final : public UndoBase {
   }
 
   const V& Value() const { return mValue; }
+  const ComponentAddress& Target() const override { return mTarget; }
 
  private:
   ComponentAddress mTarget;
@@ -91,6 +93,9 @@ class UndoStack {
   // F8: writes "[REDO] Redo.." and redoes the record after the current one, if any.
   bool Redo();
   void Clear();
+  // Drops every record of the owner's components of the type from the ordinal on: once one of
+  // them is deleted, those addresses name other components or none.
+  void DropRecordsOf(ObjectId owner, int32_t typeId, int fromOrdinal);
 
   size_t Size() const { return mRecords.size(); }
   // How many records are applied (the current one and those before it); 0 when none is.
