@@ -1,6 +1,7 @@
 // The services one system hands another, wired once the systems exist.
 #include "GameSession.h"
 #include "audio/SoundSystem.h"
+#include "editor/LevelEditor.h"
 #include "graphics/GraphicsSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "scripting/GameLogicSystem.h"
@@ -49,6 +50,13 @@ void ConnectScreenServices(ScriptServices& services) {
   };
 }
 
+// The world settings panel's "Create Script" runs the script generator of game logic.
+void ConnectScriptGenerator(CoreEngine& engine) {
+  LevelEditor* editor = engine.GetSystem<LevelEditor>(kLevelEditor);
+  GameLogicSystem* logic = engine.GetSystem<GameLogicSystem>(kGameLogicSystem);
+  if (editor && logic) editor->mCreateScript = [logic](const std::string& name) { logic->CreateScript(name); };
+}
+
 }  // namespace
 
 void ConnectSystems(CoreEngine& engine) {
@@ -56,6 +64,7 @@ void ConnectSystems(CoreEngine& engine) {
   ConnectSoundServices(gScriptServices);
   ConnectVideoServices(gScriptServices);
   ConnectScreenServices(gScriptServices);
+  ConnectScriptGenerator(engine);
 }
 
 }  // namespace Framework

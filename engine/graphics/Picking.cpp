@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "graphics/GraphicsSystem.h"
+#include "graphics/SkinnedDrawing.h"
 #include "graphics/MeshRenderer.h"
 #include "graphics/PickCode.h"
 #include "objects/Composition.h"
@@ -56,8 +57,14 @@ ObjectId GraphicsSystem::PickObject(int x, int y) {
         record(renderer, *transform);
         DrawMesh(*model);
       });
-    // Animated mesh renderers are drawn here, after the static meshes and with the same
-    // numbering, once they exist: record(renderer, transform), then their skinned buffers' Draw.
+    // Animated mesh renderers follow with the same numbering; the skinned draw sets their model
+    // matrix and bones itself.
+    if (mSkinnedMeshes)
+      mSkinnedMeshes->DrawWithCurrentProgram([&](ObjectId owner) {
+        const int pickNumber = int(pickTable.size());
+        pickTable[pickNumber] = owner;
+        SetUniformVec4("pickingColor", PickColour(pickNumber));
+      });
     // Deforming mesh renderers follow them here in the same way, drawing their deformed mesh.
   }
 
