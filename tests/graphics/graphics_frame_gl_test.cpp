@@ -23,7 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/InjectedEvents.h"
 #include "platform/MainWindow.h"
-#include "support/TestFolders.h"
+#include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
 using Framework::gGraphics;
@@ -33,53 +33,22 @@ namespace {
 
 const std::string kShaderFolder = std::string(ORX_SOURCE_DIR) + "/game/Resources/Shaders";
 
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-};
+using OrxTest::Pixel;
+using OrxTest::ReadWindowPixel;
 
 // The byte the composite writes for a target texel under the start gamma of 1.5.
 int GammaByte(int targetByte) { return int(std::lround(std::pow(targetByte / 255.0, 1.0 / 1.5) * 255.0)); }
 
 // A working folder holding the repository's shaders and one white texture, with no level
 // loaded: every object a test wants it makes itself.
-class GraphicsFrame : public ::testing::Test {
+class GraphicsFrame : public OrxTest::EngineFixture {
  protected:
   GraphicsFrame() {
     fs::create_directories(mScratch / "game/Resources/Textures");
-    fs::copy(kShaderFolder, mScratch / "game/Resources/Shaders", fs::copy_options::recursive);
-    fs::create_directories(mScratch / "home");
     const std::vector<uint8_t> white = Framework::SolidRGBA(8, 8, 255, 255, 255, 255);
     std::string error;
     Framework::WriteDDSFile(mScratch / "game/Resources/Textures/White.dds",
                             Framework::CompressDXT(white.data(), 8, 8, Framework::TextureFormat::DXT1), error);
-  }
-
-  std::string ShaderPath(const std::string& file) const { return mScratch / ("game/Resources/Shaders/" + file); }
-
-  void StartEngine() {
-    mWorkingFolder = std::make_unique<OrxTest::ScopedWorkingFolder>(mScratch / "game");
-    ASSERT_TRUE(mSession.Start(Platform::SystemSteadyClock()));
-    mSession.Engine()->mLevelLoader = nullptr;
-    ASSERT_NE(gGraphics, nullptr);
-    ASSERT_TRUE(gGraphics->HasGL());
-  }
-
-  // One frame; the probe runs after every system's Update, before the swap.
-  void RunFrame(const std::function<void()>& probe = {}) {
-    mSession.Engine()->mHooks.beforeSwap = [&](uint64_t) {
-      if (probe) probe();
-    };
-    ASSERT_TRUE(mSession.Engine()->Step());
-  }
-
-  // Window pixel, counted from the top-left corner.
-  static Pixel ReadWindowPixel(int x, int y) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    uint8_t rgba[4] = {};
-    glReadPixels(x, gGraphics->WindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2]};
   }
 
   Pixel CentrePixelAfterFrame() {
@@ -90,11 +59,7 @@ class GraphicsFrame : public ::testing::Test {
 
   // The window pixel a world point lands on through the displayed camera.
   static std::array<int, 2> ScreenPointOf(const vec3& world) {
-    const Framework::Camera& camera = *gGraphics->mCameraManager.GetCamera(gGraphics->ResolveDisplayedCamera());
-    const gmath::vec4 clip = (camera.projection * camera.view) * gmath::vec4(world.x, world.y, world.z, 1.0f);
-    const float x = (clip.x / clip.w * 0.5f + 0.5f) * float(gGraphics->WindowWidth());
-    const float y = (0.5f - clip.y / clip.w * 0.5f) * float(gGraphics->WindowHeight());
-    return {int(x), int(y)};
+    return OrxTest::ScreenPointOf(*gGraphics->mCameraManager.GetCamera(gGraphics->ResolveDisplayedCamera()), world);
   }
 
   Framework::MeshRenderer* AddRenderer(const vec3& position, const vec3& scale = {1, 1, 1},
@@ -108,11 +73,6 @@ class GraphicsFrame : public ::testing::Test {
     return renderer;
   }
 
-  OrxTest::ScratchFolder mScratch;
-  OrxTest::ScopedEnvironment mHome{"HOME", mScratch / "home"};
-  OrxTest::ScopedEnvironment mDocuments{"XDG_DOCUMENTS_DIR", ""};
-  std::unique_ptr<OrxTest::ScopedWorkingFolder> mWorkingFolder;
-  Framework::GameSession mSession;
 };
 
 TEST_F(GraphicsFrame, EmptySceneShowsTheClearGreyRaisedToOneOverGamma) {

@@ -1,20 +1,12 @@
 // Id-buffer picking in a real engine under Xvfb: which object the pixel under a point names.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <filesystem>
-#include <memory>
-
-#include "GameSession.h"
-#include "graphics/GraphicsSystem.h"
 #include "graphics/MeshRenderer.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/Transform.h"
-#include "platform/Clock.h"
-#include "support/TestFolders.h"
+#include "support/EngineFixture.h"
 
-namespace fs = std::filesystem;
 using Framework::gFactory;
 using Framework::gGraphics;
 using Framework::ObjectId;
@@ -22,19 +14,11 @@ using gmath::vec3;
 
 namespace {
 
-const std::string kShaderFolder = std::string(ORX_SOURCE_DIR) + "/game/Resources/Shaders";
-
-class Picking : public ::testing::Test {
+class Picking : public OrxTest::EngineFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(mScratch / "game/Resources");
-    fs::copy(kShaderFolder, mScratch / "game/Resources/Shaders", fs::copy_options::recursive);
-    fs::create_directories(mScratch / "home");
-    mWorkingFolder = std::make_unique<OrxTest::ScopedWorkingFolder>(mScratch / "game");
-    ASSERT_TRUE(mSession.Start(Platform::SystemSteadyClock()));
-    mSession.Engine()->mLevelLoader = nullptr;
-    ASSERT_TRUE(gGraphics && gGraphics->HasGL());
-    ASSERT_TRUE(mSession.Engine()->Step());  // camera 0's matrices
+    StartEngine();
+    RunFrame();  // camera 0's matrices
   }
 
   ObjectId AddCube(const vec3& position, const vec3& scale = {1, 1, 1}) {
@@ -51,21 +35,13 @@ class Picking : public ::testing::Test {
 
   // The window pixel a world point lands on through camera 0.
   static std::array<int, 2> ScreenPointOf(const vec3& world) {
-    const Framework::Camera& camera = *gGraphics->mCameraManager.GetCamera(0);
-    const gmath::vec4 clip = (camera.projection * camera.view) * gmath::vec4(world.x, world.y, world.z, 1.0f);
-    return {int((clip.x / clip.w * 0.5f + 0.5f) * float(gGraphics->WindowWidth())),
-            int((0.5f - clip.y / clip.w * 0.5f) * float(gGraphics->WindowHeight()))};
+    return OrxTest::ScreenPointOf(*gGraphics->mCameraManager.GetCamera(0), world);
   }
   ObjectId PickAt(const vec3& world) {
     const auto point = ScreenPointOf(world);
     return gGraphics->PickObject(point[0], point[1]);
   }
 
-  OrxTest::ScratchFolder mScratch;
-  OrxTest::ScopedEnvironment mHome{"HOME", mScratch / "home"};
-  OrxTest::ScopedEnvironment mDocuments{"XDG_DOCUMENTS_DIR", ""};
-  std::unique_ptr<OrxTest::ScopedWorkingFolder> mWorkingFolder;
-  Framework::GameSession mSession;
 };
 
 TEST_F(Picking, TheCubeUnderThePointIsPickedAndTheBackgroundIsNot) {

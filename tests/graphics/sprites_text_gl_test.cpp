@@ -16,7 +16,7 @@
 #include "objects/GameObjectFactory.h"
 #include "objects/Transform.h"
 #include "platform/Clock.h"
-#include "support/TestFolders.h"
+#include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
 using Framework::gGraphics;
@@ -24,15 +24,10 @@ using gmath::vec3;
 
 namespace {
 
-const std::string kShaderFolder = std::string(ORX_SOURCE_DIR) + "/game/Resources/Shaders";
 constexpr unsigned char kBlockCode = 'A';
 constexpr int kBlockSide = 16;
 
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Pixel&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Pixel& p) { return out << p.r << "," << p.g << "," << p.b; }
+using OrxTest::Pixel;
 
 const Pixel kRed{255, 0, 0};
 const Pixel kGreen{0, 255, 0};
@@ -67,14 +62,12 @@ std::vector<uint8_t> BlockFontBytes() {
 
 // A working folder with the repository's shaders, a white texture, a two-cell sheet "cells"
 // cut 2 x 1 by its table, the animation "second" showing its frame 1, and the font "Block".
-class Frame2D : public ::testing::Test {
+class Frame2D : public OrxTest::EngineFixture {
  protected:
   Frame2D() {
     const std::string resources = mScratch / "game/Resources";
     fs::create_directories(resources + "/Textures");
     fs::create_directories(resources + "/fonts");
-    fs::copy(kShaderFolder, resources + "/Shaders", fs::copy_options::recursive);
-    fs::create_directories(mScratch / "home");
     WriteDds(resources + "/Textures/White.dds", Framework::SolidRGBA(8, 8, 255, 255, 255, 255), 8, 8);
     WriteDds(resources + "/Textures/cells.dds", TwoCellImage(), 32, 16);
     OrxTest::WriteWholeFile(resources + "/spritesheets.dat", "1\ncells\n2\n1\n");
@@ -84,39 +77,14 @@ class Frame2D : public ::testing::Test {
         .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
   }
 
-  void StartEngine() {
-    mWorkingFolder = std::make_unique<OrxTest::ScopedWorkingFolder>(mScratch / "game");
-    ASSERT_TRUE(mSession.Start(Platform::SystemSteadyClock()));
-    mSession.Engine()->mLevelLoader = nullptr;
-    ASSERT_NE(gGraphics, nullptr);
-    ASSERT_TRUE(gGraphics->HasGL());
-  }
-
-  // One frame; the probe runs after every system's Update, before the swap.
-  void RunFrame(const std::function<void()>& probe = {}) {
-    mSession.Engine()->mHooks.beforeSwap = [&](uint64_t) {
-      if (probe) probe();
-    };
-    ASSERT_TRUE(mSession.Engine()->Step());
-  }
-
   // Window pixel at fractions of the window from its bottom-left corner.
   static Pixel PixelAt(float fx, float fy) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    uint8_t rgba[4] = {};
-    glReadPixels(int(fx * float(gGraphics->WindowWidth())), int(fy * float(gGraphics->WindowHeight())), 1, 1, GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2]};
+    return OrxTest::ReadBackBufferPixel(int(fx * float(gGraphics->WindowWidth())),
+                                        int(fy * float(gGraphics->WindowHeight())));
   }
 
   // Window pixel counted in pixels from the bottom-left corner.
-  static Pixel PixelAtPixel(int x, int y) {
-    uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2]};
-  }
+  static Pixel PixelAtPixel(int x, int y) { return OrxTest::ReadBackBufferPixel(x, y); }
 
   Framework::Composition* MakeObject(const vec3& position, const vec3& scale) {
     Framework::Composition* object = Framework::gFactory->FindObject(Framework::gFactory->CreateObject());
@@ -125,11 +93,6 @@ class Frame2D : public ::testing::Test {
     return object;
   }
 
-  OrxTest::ScratchFolder mScratch;
-  OrxTest::ScopedEnvironment mHome{"HOME", mScratch / "home"};
-  OrxTest::ScopedEnvironment mDocuments{"XDG_DOCUMENTS_DIR", ""};
-  std::unique_ptr<OrxTest::ScopedWorkingFolder> mWorkingFolder;
-  Framework::GameSession mSession;
 };
 
 }  // namespace

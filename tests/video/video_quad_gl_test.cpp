@@ -14,7 +14,7 @@
 #include "platform/InjectedEvents.h"
 #include "platform/VirtualKeys.h"
 #include "platform/VideoFile.h"
-#include "support/TestFolders.h"
+#include "support/EngineFixture.h"
 #include "video/VideoSystem.h"
 
 namespace fs = std::filesystem;
@@ -22,59 +22,35 @@ using Framework::gGraphics;
 
 namespace {
 
-const std::string kShaderFolder = std::string(ORX_SOURCE_DIR) + "/game/Resources/Shaders";
+using OrxTest::Pixel;
 
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-};
-
-class VideoQuadGL : public ::testing::Test {
+class VideoQuadGL : public OrxTest::EngineFixture {
  protected:
-  VideoQuadGL() {
-    fs::create_directories(mScratch / "game/Resources/Video");
-    fs::copy(kShaderFolder, mScratch / "game/Resources/Shaders", fs::copy_options::recursive);
-    fs::create_directories(mScratch / "home");
-  }
+  VideoQuadGL() { fs::create_directories(mScratch / "game/Resources/Video"); }
 
-  void StartEngine() {
-    mWorkingFolder = std::make_unique<OrxTest::ScopedWorkingFolder>(mScratch / "game");
-    ASSERT_TRUE(mSession.Start(Platform::SystemSteadyClock()));
-    mSession.Engine()->mLevelLoader = nullptr;
-    ASSERT_TRUE(gGraphics && gGraphics->HasGL());
+  void StartVideoEngine() {
+    StartEngine();
     ASSERT_TRUE(gGraphics->mVideoQuad.mProgram != 0) << "the video program built";
   }
 
   // One frame, reading window pixels (counted from the top-left) before the swap.
   std::vector<Pixel> FramePixels(const std::vector<std::pair<float, float>>& fractions) {
     std::vector<Pixel> pixels;
-    mSession.Engine()->mHooks.beforeSwap = [&](uint64_t) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-      glReadBuffer(GL_BACK);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      for (auto [fx, fy] : fractions) {
-        uint8_t rgba[4] = {};
-        const int x = int(fx * float(gGraphics->WindowWidth() - 1));
-        const int y = int(fy * float(gGraphics->WindowHeight() - 1));
-        glReadPixels(x, gGraphics->WindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        pixels.push_back({rgba[0], rgba[1], rgba[2]});
-      }
-    };
-    EXPECT_TRUE(mSession.Engine()->Step());
+    RunFrame([&] {
+      for (auto [fx, fy] : fractions)
+        pixels.push_back(OrxTest::ReadWindowPixel(int(fx * float(gGraphics->WindowWidth() - 1)),
+                                                  int(fy * float(gGraphics->WindowHeight() - 1))));
+    });
     return pixels;
   }
 
-  OrxTest::ScratchFolder mScratch;
-  OrxTest::ScopedEnvironment mHome{"HOME", mScratch / "home"};
-  OrxTest::ScopedEnvironment mDocuments{"XDG_DOCUMENTS_DIR", ""};
-  std::unique_ptr<OrxTest::ScopedWorkingFolder> mWorkingFolder;
-  Framework::GameSession mSession;
 };
 
 TEST_F(VideoQuadGL, APlayingVideoFillsTheWindowInItsOwnColoursWithItsTopRowOnTop) {
   const uint8_t teal[3] = {20, 160, 140};
   ASSERT_TRUE(Platform::WriteColourSweepVideo(mScratch / "game/Resources/Video/Teal.mp4", 64, 36, 30.0, 30, teal,
                                               teal));
-  StartEngine();
+  StartVideoEngine();
   Framework::ScanResources();
   auto* video = mSession.Engine()->GetSystem<Framework::VideoSystem>(Framework::kVideoSystem);
   ASSERT_NE(video, nullptr);
@@ -93,7 +69,7 @@ TEST_F(VideoQuadGL, APlayingVideoFillsTheWindowInItsOwnColoursWithItsTopRowOnTop
 // Left half blue, right half green, 33 pixels wide: a row length of 99 bytes. Read with the
 // wrong row alignment, each row would start a little further along and the edge would slant.
 TEST_F(VideoQuadGL, AnOddWidthFrameIsNotSheared) {
-  StartEngine();
+  StartVideoEngine();
   const int width = 33;
   const int height = 17;
   std::vector<uint8_t> bgr(size_t(width) * size_t(height) * 3);
@@ -122,7 +98,7 @@ TEST_F(VideoQuadGL, AnOddWidthFrameIsNotSheared) {
 }
 
 TEST_F(VideoQuadGL, AFrameOfAnotherSizeReplacesTheTexture) {
-  StartEngine();
+  StartVideoEngine();
   std::vector<uint8_t> small(8 * 8 * 3, 0);
   std::vector<uint8_t> large(16 * 12 * 3, 255);
   gGraphics->ShowVideoFrame(8, 8, small.data());
@@ -145,7 +121,7 @@ TEST_F(VideoQuadGL, F1PlaysTheLoadingVideoAndF3PausesIt) {
   const uint8_t amber[3] = {230, 150, 20};
   ASSERT_TRUE(Platform::WriteColourSweepVideo(mScratch / "game/Resources/Video/PlaneLoading.mp4", 64, 36, 30.0, 90,
                                               amber, amber));
-  StartEngine();
+  StartVideoEngine();
   Framework::ScanResources();
   auto* video = mSession.Engine()->GetSystem<Framework::VideoSystem>(Framework::kVideoSystem);
   Platform::PushKeyEvent(Platform::VK_F1, true);
