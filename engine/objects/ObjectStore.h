@@ -1,5 +1,5 @@
 #pragma once
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,7 @@ class ObjectStore {
   MemoryPool<Composition> mObjectPool;
   // Holds objects, not ids: a merge may put another object under a queued id.
   std::vector<Composition*> mPendingDestroys;
-  std::map<ObjectId, Composition*> mIdMap;
+  std::unordered_map<ObjectId, Composition*> mIdMap;
   std::vector<Composition*> mObjects;
 };
 

@@ -50,7 +50,9 @@ class GameLogicSystem final : public System {
 
   SavedData mSavedData;
   // How long the watched build must stay unchanged before it is taken (it may still be written).
-  double mReloadSettleSeconds = 0.5;
+  // A linker writes the module in one go; a tenth of a second keeps a rebuild well under a
+  // fifth of a second from the finished build to the game.
+  double mReloadSettleSeconds = 0.1;
 
  private:
   bool LoadModule(ScriptModule& module);
