@@ -95,6 +95,7 @@ void ConvexHull::Clear() {
   planes.clear();
   edges.clear();
   edgePairs.clear();
+  isCuboid = false;
 }
 
 bool ConvexHull::Build(ConvexHull& hull, const HullFaceList& faceList) {
@@ -116,6 +117,24 @@ bool ConvexHull::Build(ConvexHull& hull, const HullFaceList& faceList) {
   return true;
 }
 
+namespace {
+
+void GroupCuboidEdges(ConvexHull& hull) {
+  hull.isCuboid = false;
+  if (hull.vertices.size() != 8 || hull.planes.size() != 6 || hull.edgePairs.size() != 12) return;
+  int32_t counts[3] = {0, 0, 0};
+  for (size_t e = 0; e < hull.edgePairs.size(); ++e) {
+    const vec3 d = hull.edgePairs[e].direction;
+    if (int(d.x == 0.0f) + int(d.y == 0.0f) + int(d.z == 0.0f) != 2) return;
+    const int axis = d.x != 0.0f ? 0 : (d.y != 0.0f ? 1 : 2);
+    if (counts[axis] == 4) return;
+    hull.cuboidEdges[axis][counts[axis]++] = int32_t(e);
+  }
+  hull.isCuboid = true;
+}
+
+}  // namespace
+
 void ConvexHull::CollectEdgePairs(ConvexHull& hull) {
   hull.edgePairs.clear();
   const int32_t halfEdgeCount = hull.HalfEdgeCount();
@@ -134,6 +153,7 @@ void ConvexHull::CollectEdgePairs(ConvexHull& hull) {
     edge.face2 = second.face;
     hull.edgePairs.push_back(edge);
   }
+  GroupCuboidEdges(hull);
 }
 
 void ConvexHull::BuildBox(ConvexHull& hull, const vec3& h) {

@@ -12,6 +12,10 @@ namespace {
 
 using gmath::vec3;
 
+// Two parallel edges of a cuboid whose heights along an axis differ by less than this share of
+// the cuboid's spread along it are both taken as supporting edges.
+constexpr float kCuboidTieTolerance = 1e-4f;
+
 vec3 Negate(const vec3& v) { return vec3(-v.x, -v.y, -v.z); }
 
 // Hull A's pose expressed in hull B's frame: transpose(RB) * RA and transpose(RB) * (pA - pB),
@@ -408,7 +412,117 @@ EdgeQuery EdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA
   return BestEdgePairByProducts(scratch, centreA);
 }
 
+// Of four parallel edges, those at (or within rounding of) the greatest and the least height
+// along axis: one each, or two where the axis lies in a face's plane.
+struct ExtremeEdges {
+  int32_t highest[4];
+  int32_t lowest[4];
+  int highCount = 0;
+  int lowCount = 0;
+};
+
+ExtremeEdges FindExtremeEdges(const std::vector<QueryEdge>& edges, const int32_t (&group)[4], const vec3& axis) {
+  float dots[4];
+  for (int k = 0; k < 4; ++k) dots[k] = gmath::Dot(axis, edges[size_t(group[k])].point);
+  float high = dots[0], low = dots[0];
+  for (int k = 1; k < 4; ++k) {
+    high = std::max(high, dots[k]);
+    low = std::min(low, dots[k]);
+  }
+  const float tie = kCuboidTieTolerance * (high - low);
+  ExtremeEdges extremes;
+  for (int k = 0; k < 4; ++k) {
+    if (high - dots[k] <= tie) extremes.highest[extremes.highCount++] = group[k];
+    if (dots[k] - low <= tie) extremes.lowest[extremes.lowCount++] = group[k];
+  }
+  return extremes;
+}
+
+// The Gauss-map test of BestEdgePairByProducts for one pair, with the same products.
+bool PassesGaussMap(const QueryEdge& edgeA, const QueryEdge& edgeB, const std::vector<vec3>& normalsA,
+                    const std::vector<vec3>& normalsB) {
+  const float b1OnA = gmath::Dot(edgeA.direction, normalsB[size_t(edgeB.face1)]);
+  const float b2OnA = gmath::Dot(edgeA.direction, normalsB[size_t(edgeB.face2)]);
+  const float a1OnB = gmath::Dot(edgeB.direction, normalsA[size_t(edgeA.face1)]);
+  const float a2OnB = gmath::Dot(edgeB.direction, normalsA[size_t(edgeA.face2)]);
+  return b1OnA * b2OnA < 0.0f && a1OnB * a2OnB < 0.0f && a2OnB * b1OnA < 0.0f;
+}
+
+// Two cuboids: of the 144 edge pairs only those that support the Minkowski difference along one
+// of the nine cross products can pass the Gauss-map test, two per cross product (more where
+// edges tie in height). Those are tested and measured exactly as the general query does, and
+// equal separations go to the pair the general query meets first, so the result is the same.
+// False (nothing decided) when either hull is no cuboid.
+bool CuboidEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA, const ConvexHull& hullB,
+                            EdgeQuery& result) {
+  if (!hullA.isCuboid || !hullB.isCuboid) return false;
+  const auto& groupsA = hullA.cuboidEdges;
+  const auto& groupsB = hullB.cuboidEdges;
+  const vec3 centreA = aInB.position;
+  thread_local EdgeQueryScratch scratch;
+  scratch.verticesA.resize(hullA.vertices.size());
+  for (size_t v = 0; v < hullA.vertices.size(); ++v) scratch.verticesA[v] = TransformPoint(aInB, hullA.vertices[v]);
+  MoveEdges(hullA.edgePairs, scratch.verticesA.data(), scratch.edgesA);
+  const std::vector<QueryEdge>& edgesB = hullB.edgePairs;
+  scratch.normalsA.resize(6);
+  scratch.normalsB.resize(6);
+  for (size_t f = 0; f < 6; ++f) {
+    scratch.normalsA[f] = aInB.rotation * hullA.planes[f].normal;
+    scratch.normalsB[f] = hullB.planes[f].normal;
+  }
+
+  struct Candidate {
+    int32_t a, b;
+  };
+  Candidate candidates[9 * 2 * 4 * 4];
+  int count = 0;
+  const auto addPairs = [&](const int32_t* fromA, int countA, const int32_t* fromB, int countB) {
+    for (int x = 0; x < countA; ++x)
+      for (int y = 0; y < countB; ++y) candidates[count++] = {fromA[x], fromB[y]};
+  };
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const vec3 axis = gmath::Cross(scratch.edgesA[size_t(groupsA[i][0])].direction, edgesB[size_t(groupsB[j][0])].direction);
+      if (gmath::LengthSquared(axis) == 0.0f) continue;  // parallel: no pair of these measures
+      const ExtremeEdges onA = FindExtremeEdges(scratch.edgesA, groupsA[i], axis);
+      const ExtremeEdges onB = FindExtremeEdges(edgesB, groupsB[j], axis);
+      // A's support along the axis with B's against it, and the other way round.
+      addPairs(onA.highest, onA.highCount, onB.lowest, onB.lowCount);
+      addPairs(onA.lowest, onA.lowCount, onB.highest, onB.highCount);
+    }
+  }
+  // The general query walks A's edges, then B's, and keeps the first of equal separations.
+  EdgeQuery best;
+  int32_t bestA = INT32_MAX, bestB = INT32_MAX;
+  for (int c = 0; c < count; ++c) {
+    const QueryEdge& edgeA = scratch.edgesA[size_t(candidates[c].a)];
+    const QueryEdge& edgeB = edgesB[size_t(candidates[c].b)];
+    if (!PassesGaussMap(edgeA, edgeB, scratch.normalsA, scratch.normalsB)) continue;
+    const float separation = SeparationAlong(edgeA.point, edgeA.direction, edgeA.lengthSquared, edgeB.point,
+                                             edgeB.direction, edgeB.lengthSquared, centreA);
+    const bool meetsFirst = candidates[c].a < bestA || (candidates[c].a == bestA && candidates[c].b < bestB);
+    if (separation > best.separation || (separation == best.separation && best.edgeA >= 0 && meetsFirst)) {
+      best = EdgeQuery{edgeA.index, edgeB.index, separation};
+      bestA = candidates[c].a;
+      bestB = candidates[c].b;
+    }
+  }
+  result = best;
+  return true;
+}
+
+EdgeQuery AnyEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA, const ConvexHull& hullB) {
+  EdgeQuery query;
+  if (CuboidEdgeQueryInFrame(aInB, hullA, hullB, query)) return query;
+  return EdgeQueryInFrame(aInB, hullA, hullB);
+}
+
 }  // namespace
+
+bool QueryCuboidEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
+                               const PhysicsTransform& transformB, const ConvexHull& hullB, EdgeQuery& query) {
+  return CuboidEdgeQueryInFrame(RelativeTransform(transformA, transformB), hullA, hullB, query);
+}
 
 EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
                               const PhysicsTransform& transformB, const ConvexHull& hullB) {
@@ -621,7 +735,7 @@ void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, co
   if (faceA.index < 0 || faceA.separation > 0.0f) return;
   const FaceQuery faceB = FaceQueryInFrame(InverseRelativeTransform(aInB, transformA, transformB), hullB, hullA);
   if (faceB.index < 0 || faceB.separation > 0.0f) return;
-  const EdgeQuery edge = EdgeQueryInFrame(aInB, hullA, hullB);
+  const EdgeQuery edge = AnyEdgeQueryInFrame(aInB, hullA, hullB);
   if (edge.separation > 0.0f) return;
 
   const float bestFaceSeparation = std::max(faceA.separation, faceB.separation);

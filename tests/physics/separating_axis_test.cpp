@@ -586,3 +586,58 @@ TEST(SeparatingAxis, FaceAndEdgeQueriesMatchThePlainSearchesForAnyFaceCount) {
 }
 
 }  // namespace
+
+// Two cuboids take a shorter edge query; it must give the general query's pair and separation
+// exactly, ties and parallel edges included, or the manifolds would differ.
+TEST(SeparatingAxis, CuboidEdgeQueryMatchesTheGeneralOne) {
+  struct Case {
+    const char* name;
+    vec3 halfA;
+    PhysicsTransform poseA;
+    vec3 halfB;
+    PhysicsTransform poseB;
+  };
+  std::vector<Case> cases = {
+      {"resting square on", kUnit, Pose({0, 0, 0}), kUnit, Pose({0, 1.98f, 0})},
+      {"resting shifted", kUnit, Pose({0, 0, 0}), kUnit, Pose({0.5f, 1.98f, -0.25f})},
+      {"turned 45 degrees on top", kUnit, Pose({0, 0, 0}), kUnit, Pose({0, 1.98f, 0}, Rotation(kY, 45))},
+      {"edges crossing", kUnit, Pose({0, 0, 0}, Rotation(kZ, 45)), kUnit,
+       Pose({0, 2 * kSqrt2 - 0.01f, 0}, Rotation(kX, 45))},
+      {"side by side apart", kUnit, Pose({0, 0, 0}), kUnit, Pose({2.25f, 0, 0})},
+      {"tilted on two axes", vec3(0.5f, 0.25f, 1.0f), Pose({0, 0, 0}, Rotation(kX, 20)), kUnit,
+       Pose({0.3f, 1.1f, 0.2f}, Rotation(kZ, 33) * Rotation(kY, 12))},
+      {"thin plank across", vec3(2.0f, 0.05f, 0.2f), Pose({0, 1.0f, 0}, Rotation(kY, 90)), kUnit, Pose({0, 0, 0})},
+      {"nearly parallel", kUnit, Pose({0, 0, 0}), kUnit, Pose({0.1f, 1.99f, 0}, Rotation(kY, 0.2f))},
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> place(-1.5f, 1.5f), size(0.1f, 1.5f), angle(0.0f, 360.0f), unit(-1.0f, 1.0f);
+  const auto randomAxis = [&] {
+    const vec3 axis(unit(random), unit(random), unit(random));
+    return gmath::LengthSquared(axis) > 1e-4f ? axis : kY;
+  };
+  for (int i = 0; i < 300; ++i) {
+    const vec3 halfA(size(random), size(random), size(random));
+    const vec3 halfB(size(random), size(random), size(random));
+    const mat3 rotationA = Rotation(randomAxis(), angle(random));
+    // Every third pose keeps B square to A, where edges tie.
+    const mat3 rotationB = i % 3 == 0 ? rotationA : Rotation(randomAxis(), angle(random));
+    cases.push_back({"random", halfA, Pose({place(random), place(random), place(random)}, rotationA), halfB,
+                     Pose({place(random), place(random), place(random)}, rotationB)});
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const ConvexHull a = Box(c.halfA), b = Box(c.halfB);
+    const Framework::EdgeQuery general = Framework::QueryEdgeDirections(c.poseA, a, c.poseB, b);
+    Framework::EdgeQuery cuboid;
+    ASSERT_TRUE(Framework::QueryCuboidEdgeDirections(c.poseA, a, c.poseB, b, cuboid)) << c.name << " " << i;
+    EXPECT_EQ(cuboid.edgeA, general.edgeA) << c.name << " " << i;
+    EXPECT_EQ(cuboid.edgeB, general.edgeB) << c.name << " " << i;
+    EXPECT_EQ(cuboid.separation, general.separation) << c.name << " " << i;
+  }
+
+  ConvexHull prism;
+  ASSERT_TRUE(ConvexHull::Build(prism, RegularPrism(6, 0.9f, 0.25f)));
+  Framework::EdgeQuery untouched;
+  EXPECT_FALSE(Framework::QueryCuboidEdgeDirections(Pose({0, 0, 0}), prism, Pose({0, 0.3f, 0}), Box(kUnit), untouched));
+  EXPECT_EQ(untouched.edgeA, -1);
+}
