@@ -438,14 +438,10 @@ ExtremeEdges FindExtremeEdges(const std::vector<QueryEdge>& edges, const int32_t
   return extremes;
 }
 
-// The Gauss-map test of BestEdgePairByProducts for one pair, with the same products.
 bool PassesGaussMap(const QueryEdge& edgeA, const QueryEdge& edgeB, const std::vector<vec3>& normalsA,
                     const std::vector<vec3>& normalsB) {
-  const float b1OnA = gmath::Dot(edgeA.direction, normalsB[size_t(edgeB.face1)]);
-  const float b2OnA = gmath::Dot(edgeA.direction, normalsB[size_t(edgeB.face2)]);
-  const float a1OnB = gmath::Dot(edgeB.direction, normalsA[size_t(edgeA.face1)]);
-  const float a2OnB = gmath::Dot(edgeB.direction, normalsA[size_t(edgeA.face2)]);
-  return b1OnA * b2OnA < 0.0f && a1OnB * a2OnB < 0.0f && a2OnB * b1OnA < 0.0f;
+  return IsMinkowskiFace(edgeA.direction, normalsA[size_t(edgeA.face1)], normalsA[size_t(edgeA.face2)],
+                         edgeB.direction, normalsB[size_t(edgeB.face1)], normalsB[size_t(edgeB.face2)]);
 }
 
 // Two cuboids: of the 144 edge pairs only those that support the Minkowski difference along one
