@@ -13,8 +13,10 @@ namespace {
 using gmath::vec3;
 
 // Two parallel edges of a cuboid whose heights along an axis differ by less than this share of
-// the cuboid's spread along it are both taken as supporting edges.
+// the cuboid's spread along it count as tied.
 constexpr float kCuboidTieTolerance = 1e-4f;
+// A relative rotation element below this means two axes are (nearly) square to each other.
+constexpr float kCuboidSquareTolerance = 1e-3f;
 
 vec3 Negate(const vec3& v) { return vec3(-v.x, -v.y, -v.z); }
 
@@ -412,30 +414,24 @@ EdgeQuery EdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA
   return BestEdgePairByProducts(scratch, centreA);
 }
 
-// Of four parallel edges, those at (or within rounding of) the greatest and the least height
-// along axis: one each, or two where the axis lies in a face's plane.
-struct ExtremeEdges {
-  int32_t highest[4];
-  int32_t lowest[4];
-  int highCount = 0;
-  int lowCount = 0;
-};
-
-ExtremeEdges FindExtremeEdges(const std::vector<QueryEdge>& edges, const int32_t (&group)[4], const vec3& axis) {
+// Of four parallel edges, the one highest and the one lowest along axis. False when another
+// edge comes within rounding of either (the axis lies in or near a face's plane): there the
+// general query, which settles such poses quickly, decides.
+bool FindExtremeEdges(const std::vector<QueryEdge>& edges, const int32_t (&group)[4], const vec3& axis,
+                      int32_t& highest, int32_t& lowest) {
   float dots[4];
   for (int k = 0; k < 4; ++k) dots[k] = gmath::Dot(axis, edges[size_t(group[k])].point);
-  float high = dots[0], low = dots[0];
+  int high = 0, low = 0;
   for (int k = 1; k < 4; ++k) {
-    high = std::max(high, dots[k]);
-    low = std::min(low, dots[k]);
+    if (dots[k] > dots[high]) high = k;
+    if (dots[k] < dots[low]) low = k;
   }
-  const float tie = kCuboidTieTolerance * (high - low);
-  ExtremeEdges extremes;
-  for (int k = 0; k < 4; ++k) {
-    if (high - dots[k] <= tie) extremes.highest[extremes.highCount++] = group[k];
-    if (dots[k] - low <= tie) extremes.lowest[extremes.lowCount++] = group[k];
-  }
-  return extremes;
+  const float tie = kCuboidTieTolerance * (dots[high] - dots[low]);
+  for (int k = 0; k < 4; ++k)
+    if ((k != high && dots[high] - dots[k] <= tie) || (k != low && dots[k] - dots[low] <= tie)) return false;
+  highest = group[high];
+  lowest = group[low];
+  return true;
 }
 
 bool PassesGaussMap(const QueryEdge& edgeA, const QueryEdge& edgeB, const std::vector<vec3>& normalsA,
@@ -445,13 +441,17 @@ bool PassesGaussMap(const QueryEdge& edgeA, const QueryEdge& edgeB, const std::v
 }
 
 // Two cuboids: of the 144 edge pairs only those that support the Minkowski difference along one
-// of the nine cross products can pass the Gauss-map test, two per cross product (more where
-// edges tie in height). Those are tested and measured exactly as the general query does, and
-// equal separations go to the pair the general query meets first, so the result is the same.
-// False (nothing decided) when either hull is no cuboid.
+// of the nine cross products can pass the Gauss-map test, two per cross product. Those are
+// tested and measured exactly as the general query does, and equal separations go to the pair
+// the general query meets first, so the result is the same. False (nothing decided) when
+// either hull is no cuboid or edges tie in height.
 bool CuboidEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA, const ConvexHull& hullB,
                             EdgeQuery& result) {
   if (!hullA.isCuboid || !hullB.isCuboid) return false;
+  // An axis of one square to an axis of the other puts parallel edges level (a tie): leave
+  // such poses, resting stacks among them, to the general query before any work is done.
+  for (float element : aInB.rotation.m)
+    if (std::fabs(element) < kCuboidSquareTolerance) return false;
   const auto& groupsA = hullA.cuboidEdges;
   const auto& groupsB = hullB.cuboidEdges;
   const vec3 centreA = aInB.position;
@@ -470,21 +470,19 @@ bool CuboidEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hull
   struct Candidate {
     int32_t a, b;
   };
-  Candidate candidates[9 * 2 * 4 * 4];
+  Candidate candidates[18];
   int count = 0;
-  const auto addPairs = [&](const int32_t* fromA, int countA, const int32_t* fromB, int countB) {
-    for (int x = 0; x < countA; ++x)
-      for (int y = 0; y < countB; ++y) candidates[count++] = {fromA[x], fromB[y]};
-  };
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       const vec3 axis = gmath::Cross(scratch.edgesA[size_t(groupsA[i][0])].direction, edgesB[size_t(groupsB[j][0])].direction);
       if (gmath::LengthSquared(axis) == 0.0f) continue;  // parallel: no pair of these measures
-      const ExtremeEdges onA = FindExtremeEdges(scratch.edgesA, groupsA[i], axis);
-      const ExtremeEdges onB = FindExtremeEdges(edgesB, groupsB[j], axis);
+      int32_t highA, lowA, highB, lowB;
+      if (!FindExtremeEdges(scratch.edgesA, groupsA[i], axis, highA, lowA) ||
+          !FindExtremeEdges(edgesB, groupsB[j], axis, highB, lowB))
+        return false;
       // A's support along the axis with B's against it, and the other way round.
-      addPairs(onA.highest, onA.highCount, onB.lowest, onB.lowCount);
-      addPairs(onA.lowest, onA.lowCount, onB.highest, onB.highCount);
+      candidates[count++] = {highA, lowB};
+      candidates[count++] = {lowA, highB};
     }
   }
   // The general query walks A's edges, then B's, and keeps the first of equal separations.
