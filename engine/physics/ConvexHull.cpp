@@ -1,5 +1,7 @@
 #include "physics/ConvexHull.h"
 
+#include <cmath>
+
 #include <map>
 #include <utility>
 
@@ -122,13 +124,22 @@ namespace {
 void GroupCuboidEdges(ConvexHull& hull) {
   hull.isCuboid = false;
   if (hull.vertices.size() != 8 || hull.planes.size() != 6 || hull.edgePairs.size() != 12) return;
-  int32_t counts[3] = {0, 0, 0};
+  vec3 centre(0.0f, 0.0f, 0.0f);
+  for (const vec3& vertex : hull.vertices) centre = centre + vertex;
+  centre = 0.125f * centre;
+  bool filled[3][2][2] = {};
   for (size_t e = 0; e < hull.edgePairs.size(); ++e) {
     const vec3 d = hull.edgePairs[e].direction;
     if (int(d.x == 0.0f) + int(d.y == 0.0f) + int(d.z == 0.0f) != 2) return;
     const int axis = d.x != 0.0f ? 0 : (d.y != 0.0f ? 1 : 2);
-    if (counts[axis] == 4) return;
-    hull.cuboidEdges[axis][counts[axis]++] = int32_t(e);
+    const vec3 offset = hull.edgePairs[e].point - centre;
+    const int next = (axis + 1) % 3, last = (axis + 2) % 3;
+    const int sideNext = offset[next] > 0.0f ? 1 : 0, sideLast = offset[last] > 0.0f ? 1 : 0;
+    if (filled[axis][sideNext][sideLast]) return;
+    filled[axis][sideNext][sideLast] = true;
+    hull.cuboidEdges[axis][sideNext][sideLast] = int32_t(e);
+    hull.cuboidHalfExtents[next] = std::fabs(offset[next]);
+    hull.cuboidHalfExtents[last] = std::fabs(offset[last]);
   }
   hull.isCuboid = true;
 }

@@ -49,9 +49,12 @@ struct ConvexHull {
   std::vector<HalfEdge> edges;
   std::vector<HullEdge> edgePairs;  // the twin pairs with both faces, in half-edge order
   // A cuboid (8 vertices, 6 faces, 12 edges each along a local axis): its edge pairs by the
-  // axis they run along. Set with edgePairs.
+  // axis they run along and by the side of the centre they lie on along the next two axes
+  // ([axis][side along axis + 1][side along axis + 2], 1 on the positive side), and its half
+  // extents. Set with edgePairs.
   bool isCuboid = false;
-  int32_t cuboidEdges[3][4] = {};
+  int32_t cuboidEdges[3][2][2] = {};
+  float cuboidHalfExtents[3] = {};
 
   int32_t VertexCount() const { return static_cast<int32_t>(vertices.size()); }
   int32_t FaceCount() const { return static_cast<int32_t>(faceEdges.size()); }

@@ -414,23 +414,20 @@ EdgeQuery EdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA
   return BestEdgePairByProducts(scratch, centreA);
 }
 
-// Of four parallel edges, the one highest and the one lowest along axis. False when another
-// edge comes within rounding of either (the axis lies in or near a face's plane): there the
-// general query, which settles such poses quickly, decides.
-bool FindExtremeEdges(const std::vector<QueryEdge>& edges, const int32_t (&group)[4], const vec3& axis,
-                      int32_t& highest, int32_t& lowest) {
-  float dots[4];
-  for (int k = 0; k < 4; ++k) dots[k] = gmath::Dot(axis, edges[size_t(group[k])].point);
-  int high = 0, low = 0;
-  for (int k = 1; k < 4; ++k) {
-    if (dots[k] > dots[high]) high = k;
-    if (dots[k] < dots[low]) low = k;
-  }
-  const float tie = kCuboidTieTolerance * (dots[high] - dots[low]);
-  for (int k = 0; k < 4; ++k)
-    if ((k != high && dots[high] - dots[k] <= tie) || (k != low && dots[k] - dots[low] <= tie)) return false;
-  highest = group[high];
-  lowest = group[low];
+// Of a cuboid's four edges along one of its axes, the one highest and the one lowest along
+// axis (at right angles to them), from the side of the centre each lies on: axisOnNext and
+// axisOnLast are the axis's components along the cuboid's next two axes. False when an edge
+// comes within rounding of another (the axis lies in or near a face's plane); the general query,
+// which settles such poses quickly, decides there.
+bool FindExtremeEdges(const ConvexHull& hull, int axis, float axisOnNext, float axisOnLast, int32_t& highest,
+                      int32_t& lowest) {
+  const float next = axisOnNext * hull.cuboidHalfExtents[(axis + 1) % 3];
+  const float last = axisOnLast * hull.cuboidHalfExtents[(axis + 2) % 3];
+  if (std::min(std::fabs(next), std::fabs(last)) <= kCuboidTieTolerance * (std::fabs(next) + std::fabs(last)))
+    return false;
+  const int sideNext = next > 0.0f ? 1 : 0, sideLast = last > 0.0f ? 1 : 0;
+  highest = hull.cuboidEdges[axis][sideNext][sideLast];
+  lowest = hull.cuboidEdges[axis][1 - sideNext][1 - sideLast];
   return true;
 }
 
@@ -452,8 +449,6 @@ bool CuboidEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hull
   // such poses, resting stacks among them, to the general query before any work is done.
   for (float element : aInB.rotation.m)
     if (std::fabs(element) < kCuboidSquareTolerance) return false;
-  const auto& groupsA = hullA.cuboidEdges;
-  const auto& groupsB = hullB.cuboidEdges;
   const vec3 centreA = aInB.position;
   thread_local EdgeQueryScratch scratch;
   scratch.verticesA.resize(hullA.vertices.size());
@@ -472,13 +467,19 @@ bool CuboidEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hull
   };
   Candidate candidates[18];
   int count = 0;
+  // A's axes in B's frame: the columns of the relative rotation.
+  vec3 axesA[3];
+  for (int k = 0; k < 3; ++k)
+    axesA[k] = vec3(aInB.rotation.m[3 * k], aInB.rotation.m[3 * k + 1], aInB.rotation.m[3 * k + 2]);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      const vec3 axis = gmath::Cross(scratch.edgesA[size_t(groupsA[i][0])].direction, edgesB[size_t(groupsB[j][0])].direction);
+      const vec3 axis = gmath::Cross(scratch.edgesA[size_t(hullA.cuboidEdges[i][0][0])].direction,
+                                     edgesB[size_t(hullB.cuboidEdges[j][0][0])].direction);
       if (gmath::LengthSquared(axis) == 0.0f) continue;  // parallel: no pair of these measures
       int32_t highA, lowA, highB, lowB;
-      if (!FindExtremeEdges(scratch.edgesA, groupsA[i], axis, highA, lowA) ||
-          !FindExtremeEdges(edgesB, groupsB[j], axis, highB, lowB))
+      if (!FindExtremeEdges(hullA, i, gmath::Dot(axis, axesA[(i + 1) % 3]), gmath::Dot(axis, axesA[(i + 2) % 3]),
+                            highA, lowA) ||
+          !FindExtremeEdges(hullB, j, axis[(j + 1) % 3], axis[(j + 2) % 3], highB, lowB))
         return false;
       // A's support along the axis with B's against it, and the other way round.
       candidates[count++] = {highA, lowB};
