@@ -1,7 +1,5 @@
 #include "physics/ConvexHull.h"
 
-#include <cmath>
-
 #include <map>
 #include <utility>
 
@@ -97,7 +95,6 @@ void ConvexHull::Clear() {
   planes.clear();
   edges.clear();
   edgePairs.clear();
-  isCuboid = false;
 }
 
 bool ConvexHull::Build(ConvexHull& hull, const HullFaceList& faceList) {
@@ -119,33 +116,6 @@ bool ConvexHull::Build(ConvexHull& hull, const HullFaceList& faceList) {
   return true;
 }
 
-namespace {
-
-void GroupCuboidEdges(ConvexHull& hull) {
-  hull.isCuboid = false;
-  if (hull.vertices.size() != 8 || hull.planes.size() != 6 || hull.edgePairs.size() != 12) return;
-  vec3 centre(0.0f, 0.0f, 0.0f);
-  for (const vec3& vertex : hull.vertices) centre = centre + vertex;
-  centre = 0.125f * centre;
-  bool filled[3][2][2] = {};
-  for (size_t e = 0; e < hull.edgePairs.size(); ++e) {
-    const vec3 d = hull.edgePairs[e].direction;
-    if (int(d.x == 0.0f) + int(d.y == 0.0f) + int(d.z == 0.0f) != 2) return;
-    const int axis = d.x != 0.0f ? 0 : (d.y != 0.0f ? 1 : 2);
-    const vec3 offset = hull.edgePairs[e].point - centre;
-    const int next = (axis + 1) % 3, last = (axis + 2) % 3;
-    const int sideNext = offset[next] > 0.0f ? 1 : 0, sideLast = offset[last] > 0.0f ? 1 : 0;
-    if (filled[axis][sideNext][sideLast]) return;
-    filled[axis][sideNext][sideLast] = true;
-    hull.cuboidEdges[axis][sideNext][sideLast] = int32_t(e);
-    hull.cuboidHalfExtents[next] = std::fabs(offset[next]);
-    hull.cuboidHalfExtents[last] = std::fabs(offset[last]);
-  }
-  hull.isCuboid = true;
-}
-
-}  // namespace
-
 void ConvexHull::CollectEdgePairs(ConvexHull& hull) {
   hull.edgePairs.clear();
   const int32_t halfEdgeCount = hull.HalfEdgeCount();
@@ -164,7 +134,6 @@ void ConvexHull::CollectEdgePairs(ConvexHull& hull) {
     edge.face2 = second.face;
     hull.edgePairs.push_back(edge);
   }
-  GroupCuboidEdges(hull);
 }
 
 void ConvexHull::BuildBox(ConvexHull& hull, const vec3& h) {

@@ -48,13 +48,6 @@ struct ConvexHull {
   std::vector<HullPlane> planes;   // per face
   std::vector<HalfEdge> edges;
   std::vector<HullEdge> edgePairs;  // the twin pairs with both faces, in half-edge order
-  // A cuboid (8 vertices, 6 faces, 12 edges each along a local axis): its edge pairs by the
-  // axis they run along and by the side of the centre they lie on along the next two axes
-  // ([axis][side along axis + 1][side along axis + 2], 1 on the positive side), and its half
-  // extents. Set with edgePairs.
-  bool isCuboid = false;
-  int32_t cuboidEdges[3][2][2] = {};
-  float cuboidHalfExtents[3] = {};
 
   int32_t VertexCount() const { return static_cast<int32_t>(vertices.size()); }
   int32_t FaceCount() const { return static_cast<int32_t>(faceEdges.size()); }
@@ -78,7 +71,7 @@ struct ConvexHull {
   static bool BuildFromMesh(ConvexHull& hull, const gmath::vec3& scale,
                             const std::vector<gmath::vec3>& meshVertices,
                             const std::vector<int32_t>& meshIndices);
-  // Rebuilds edgePairs (and the cuboid grouping) from the half-edges and vertices; Build calls it.
+  // Rebuilds edgePairs from the half-edges and vertices; Build calls it.
   static void CollectEdgePairs(ConvexHull& hull);
   // Face planes by Newell's method; a degenerate face gets a zero normal.
   static void ComputePlanes(ConvexHull& hull, const HullFaceList& faceList);

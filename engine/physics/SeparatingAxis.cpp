@@ -12,12 +12,6 @@ namespace {
 
 using gmath::vec3;
 
-// Two parallel edges of a cuboid whose heights along an axis differ by less than this share of
-// the cuboid's spread along it count as tied.
-constexpr float kCuboidTieTolerance = 1e-4f;
-// A relative rotation element below this means two axes are (nearly) square to each other.
-constexpr float kCuboidSquareTolerance = 1e-3f;
-
 vec3 Negate(const vec3& v) { return vec3(-v.x, -v.y, -v.z); }
 
 // Hull A's pose expressed in hull B's frame: transpose(RB) * RA and transpose(RB) * (pA - pB),
@@ -414,110 +408,7 @@ EdgeQuery EdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA
   return BestEdgePairByProducts(scratch, centreA);
 }
 
-// Of a cuboid's four edges along one of its axes, the one highest and the one lowest along
-// axis (at right angles to them), from the side of the centre each lies on: axisOnNext and
-// axisOnLast are the axis's components along the cuboid's next two axes. False when an edge
-// comes within rounding of another (the axis lies in or near a face's plane); the general query,
-// which settles such poses quickly, decides there.
-bool FindExtremeEdges(const ConvexHull& hull, int axis, float axisOnNext, float axisOnLast, int32_t& highest,
-                      int32_t& lowest) {
-  const float next = axisOnNext * hull.cuboidHalfExtents[(axis + 1) % 3];
-  const float last = axisOnLast * hull.cuboidHalfExtents[(axis + 2) % 3];
-  if (std::min(std::fabs(next), std::fabs(last)) <= kCuboidTieTolerance * (std::fabs(next) + std::fabs(last)))
-    return false;
-  const int sideNext = next > 0.0f ? 1 : 0, sideLast = last > 0.0f ? 1 : 0;
-  highest = hull.cuboidEdges[axis][sideNext][sideLast];
-  lowest = hull.cuboidEdges[axis][1 - sideNext][1 - sideLast];
-  return true;
-}
-
-bool PassesGaussMap(const QueryEdge& edgeA, const QueryEdge& edgeB, const std::vector<vec3>& normalsA,
-                    const std::vector<vec3>& normalsB) {
-  return IsMinkowskiFace(edgeA.direction, normalsA[size_t(edgeA.face1)], normalsA[size_t(edgeA.face2)],
-                         edgeB.direction, normalsB[size_t(edgeB.face1)], normalsB[size_t(edgeB.face2)]);
-}
-
-// Two cuboids: of the 144 edge pairs only those that support the Minkowski difference along one
-// of the nine cross products can pass the Gauss-map test, two per cross product. Those are
-// tested and measured exactly as the general query does, and equal separations go to the pair
-// the general query meets first, so the result is the same. False (nothing decided) when
-// either hull is no cuboid or edges tie in height.
-bool CuboidEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA, const ConvexHull& hullB,
-                            EdgeQuery& result) {
-  if (!hullA.isCuboid || !hullB.isCuboid) return false;
-  // An axis of one square to an axis of the other puts parallel edges level (a tie): leave
-  // such poses, resting stacks among them, to the general query before any work is done.
-  for (float element : aInB.rotation.m)
-    if (std::fabs(element) < kCuboidSquareTolerance) return false;
-  const vec3 centreA = aInB.position;
-  thread_local EdgeQueryScratch scratch;
-  scratch.verticesA.resize(hullA.vertices.size());
-  for (size_t v = 0; v < hullA.vertices.size(); ++v) scratch.verticesA[v] = TransformPoint(aInB, hullA.vertices[v]);
-  MoveEdges(hullA.edgePairs, scratch.verticesA.data(), scratch.edgesA);
-  const std::vector<QueryEdge>& edgesB = hullB.edgePairs;
-  scratch.normalsA.resize(6);
-  scratch.normalsB.resize(6);
-  for (size_t f = 0; f < 6; ++f) {
-    scratch.normalsA[f] = aInB.rotation * hullA.planes[f].normal;
-    scratch.normalsB[f] = hullB.planes[f].normal;
-  }
-
-  struct Candidate {
-    int32_t a, b;
-  };
-  Candidate candidates[18];
-  int count = 0;
-  // A's axes in B's frame: the columns of the relative rotation.
-  vec3 axesA[3];
-  for (int k = 0; k < 3; ++k)
-    axesA[k] = vec3(aInB.rotation.m[3 * k], aInB.rotation.m[3 * k + 1], aInB.rotation.m[3 * k + 2]);
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const vec3 axis = gmath::Cross(scratch.edgesA[size_t(hullA.cuboidEdges[i][0][0])].direction,
-                                     edgesB[size_t(hullB.cuboidEdges[j][0][0])].direction);
-      if (gmath::LengthSquared(axis) == 0.0f) continue;  // parallel: no pair of these measures
-      int32_t highA, lowA, highB, lowB;
-      if (!FindExtremeEdges(hullA, i, gmath::Dot(axis, axesA[(i + 1) % 3]), gmath::Dot(axis, axesA[(i + 2) % 3]),
-                            highA, lowA) ||
-          !FindExtremeEdges(hullB, j, axis[(j + 1) % 3], axis[(j + 2) % 3], highB, lowB))
-        return false;
-      // A's support along the axis with B's against it, and the other way round.
-      candidates[count++] = {highA, lowB};
-      candidates[count++] = {lowA, highB};
-    }
-  }
-  // The general query walks A's edges, then B's, and keeps the first of equal separations.
-  EdgeQuery best;
-  int32_t bestA = INT32_MAX, bestB = INT32_MAX;
-  for (int c = 0; c < count; ++c) {
-    const QueryEdge& edgeA = scratch.edgesA[size_t(candidates[c].a)];
-    const QueryEdge& edgeB = edgesB[size_t(candidates[c].b)];
-    if (!PassesGaussMap(edgeA, edgeB, scratch.normalsA, scratch.normalsB)) continue;
-    const float separation = SeparationAlong(edgeA.point, edgeA.direction, edgeA.lengthSquared, edgeB.point,
-                                             edgeB.direction, edgeB.lengthSquared, centreA);
-    const bool meetsFirst = candidates[c].a < bestA || (candidates[c].a == bestA && candidates[c].b < bestB);
-    if (separation > best.separation || (separation == best.separation && best.edgeA >= 0 && meetsFirst)) {
-      best = EdgeQuery{edgeA.index, edgeB.index, separation};
-      bestA = candidates[c].a;
-      bestB = candidates[c].b;
-    }
-  }
-  result = best;
-  return true;
-}
-
-EdgeQuery AnyEdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA, const ConvexHull& hullB) {
-  EdgeQuery query;
-  if (CuboidEdgeQueryInFrame(aInB, hullA, hullB, query)) return query;
-  return EdgeQueryInFrame(aInB, hullA, hullB);
-}
-
 }  // namespace
-
-bool QueryCuboidEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
-                               const PhysicsTransform& transformB, const ConvexHull& hullB, EdgeQuery& query) {
-  return CuboidEdgeQueryInFrame(RelativeTransform(transformA, transformB), hullA, hullB, query);
-}
 
 EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
                               const PhysicsTransform& transformB, const ConvexHull& hullB) {
@@ -730,7 +621,7 @@ void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, co
   if (faceA.index < 0 || faceA.separation > 0.0f) return;
   const FaceQuery faceB = FaceQueryInFrame(InverseRelativeTransform(aInB, transformA, transformB), hullB, hullA);
   if (faceB.index < 0 || faceB.separation > 0.0f) return;
-  const EdgeQuery edge = AnyEdgeQueryInFrame(aInB, hullA, hullB);
+  const EdgeQuery edge = EdgeQueryInFrame(aInB, hullA, hullB);
   if (edge.separation > 0.0f) return;
 
   const float bestFaceSeparation = std::max(faceA.separation, faceB.separation);

@@ -65,11 +65,6 @@ FaceQuery QueryFaceDirections(const PhysicsTransform& transformA, const ConvexHu
 // among pairs that build a face of the Minkowski difference.
 EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
                               const PhysicsTransform& transformB, const ConvexHull& hullB);
-// QueryEdgeDirections' answer for two cuboids (box hulls of any size) from the eighteen edge
-// pairs that can support their Minkowski difference; false, and query untouched, when either
-// hull is no cuboid or the pose puts parallel edges level with each other (square poses).
-bool QueryCuboidEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
-                               const PhysicsTransform& transformB, const ConvexHull& hullB, EdgeQuery& query);
 // Gauss-map test: whether the arcs of the two edges (edge direction, adjacent face normals)
 // cross on the unit sphere.
 bool IsMinkowskiFace(const gmath::vec3& edgeA, const gmath::vec3& normalA1, const gmath::vec3& normalA2,
