@@ -1,9 +1,12 @@
 // This engine's physics side by side with Bullet on the same scenes: a box resting on the
-// floor, a stack, a pyramid, a rain of boxes and a burst of ray casts. Both worlds run with
+// floor, a stack, pyramids, a rain of boxes and a burst of ray casts. Both worlds run with
 // the same step, iterations, error reduction, slop, damping, friction and mass.
 //
-//   physics_bench [--smoke] [Google Benchmark flags]
+//   physics_bench [--size N] [--repetitions R] [--smoke] [Google Benchmark flags]
 //
+// --size N gives the pyramid and the rain N times their bodies (default 1). Each repetition
+// (default 5) runs every scene on our side and then on Bullet's, so a load that comes and goes
+// on the machine falls on both; the table shows the spread of the ratio over the repetitions.
 // --smoke (or ORX_PHYSICS_BENCH_SMOKE=1) runs every scene once at a small size: a check that
 // both sides build and step, with no meaning in its times.
 #include <benchmark/benchmark.h>
@@ -43,8 +46,8 @@ void CastScene(benchmark::State& state, const SceneSpec& scene, const char* side
 }
 
 template <typename World>
-void Register(const SceneSpec& scene, const char* side, ResultsTable& table, bool smoke) {
-  const std::string name = scene.name + "/" + side;
+void Register(const SceneSpec& scene, const char* side, int repetition, ResultsTable& table, bool smoke) {
+  const std::string name = scene.name + "/" + side + "/rep:" + std::to_string(repetition);
   benchmark::internal::Benchmark* benchmark = nullptr;
   if (scene.IsRayScene()) {
     benchmark = benchmark::RegisterBenchmark(name.c_str(), [&scene, side, &table](benchmark::State& state) {
@@ -58,23 +61,47 @@ void Register(const SceneSpec& scene, const char* side, ResultsTable& table, boo
     });
     benchmark->Iterations(scene.steps);
   }
-  benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();
+  benchmark->Unit(benchmark::kMicrosecond);
 }
 
-// Removes --smoke from the arguments Google Benchmark will see.
-bool TakeSmokeFlag(int& argc, char** argv) {
+struct Options {
   bool smoke = false;
+  int size = 1;
+  int repetitions = 5;
+};
+
+// A whole number of at least 1, or 0 when the text is none.
+int PositiveNumber(const char* text) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value >= 1 && value <= 1000 ? int(value) : 0;
+}
+
+// Takes our own options out of the arguments Google Benchmark will see; false on a bad value.
+bool TakeOptions(int& argc, char** argv, Options& options) {
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--smoke") == 0) {
-      smoke = true;
+      options.smoke = true;
+    } else if (std::strcmp(argv[i], "--size") == 0 || std::strcmp(argv[i], "--repetitions") == 0) {
+      const int value = hasValue ? PositiveNumber(argv[i + 1]) : 0;
+      if (value == 0) {
+        std::cerr << argv[i] << " needs a whole number from 1 to 1000\n";
+        return false;
+      }
+      int& option = std::strcmp(argv[i], "--size") == 0 ? options.size : options.repetitions;
+      option = value;
+      ++i;
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
   const char* environment = std::getenv("ORX_PHYSICS_BENCH_SMOKE");
-  return smoke || (environment != nullptr && std::strcmp(environment, "0") != 0 && *environment != '\0');
+  options.smoke = options.smoke || (environment != nullptr && std::strcmp(environment, "0") != 0 && *environment != '\0');
+  if (options.smoke) options.repetitions = 1;
+  return true;
 }
 
 }  // namespace
@@ -82,12 +109,15 @@ bool TakeSmokeFlag(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace physics_bench;
-  const bool smoke = TakeSmokeFlag(argc, argv);
-  const std::vector<SceneSpec> scenes = AllScenes(smoke ? SceneSizes::Smoke() : SceneSizes{});
+  Options options;
+  if (!TakeOptions(argc, argv, options)) return 2;
+  const std::vector<SceneSpec> scenes = AllScenes(options.smoke ? SceneSizes::Smoke() : SceneSizes::Scaled(options.size));
   ResultsTable table(scenes);
-  for (const SceneSpec& scene : scenes) {
-    Register<EngineScene>(scene, kOurs, table, smoke);
-    Register<BulletScene>(scene, kBullet, table, smoke);
+  for (int repetition = 1; repetition <= options.repetitions; ++repetition) {
+    for (const SceneSpec& scene : scenes) {
+      Register<EngineScene>(scene, kOurs, repetition, table, options.smoke);
+      Register<BulletScene>(scene, kBullet, repetition, table, options.smoke);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

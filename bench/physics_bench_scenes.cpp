@@ -61,7 +61,24 @@ SceneSizes SceneSizes::Smoke() {
   sizes.rainBoxes = 30;
   sizes.rayTargets = 40;
   sizes.rays = 100;
+  sizes.largePyramids = false;
   return sizes;
+}
+
+SceneSizes SceneSizes::Scaled(int factor) {
+  SceneSizes sizes;
+  factor = std::max(factor, 1);
+  sizes.pyramidBase = PyramidBaseFor(PyramidBoxCount(sizes.pyramidBase) * factor);
+  sizes.rainBoxes *= factor;
+  return sizes;
+}
+
+int PyramidBoxCount(int base) { return base * (base + 1) / 2; }
+
+int PyramidBaseFor(int count) {
+  int base = 1;
+  while (PyramidBoxCount(base) < count) ++base;
+  return base;
 }
 
 SceneSpec RestingBoxScene(const SceneSizes& sizes) {
@@ -148,7 +165,16 @@ SceneSpec RayScene(const SceneSizes& sizes) {
 }
 
 std::vector<SceneSpec> AllScenes(const SceneSizes& sizes) {
-  return {RestingBoxScene(sizes), StackScene(sizes), PyramidScene(sizes), RainScene(sizes), RayScene(sizes)};
+  std::vector<SceneSpec> scenes = {RestingBoxScene(sizes), StackScene(sizes), PyramidScene(sizes)};
+  for (int base : {29, 41}) {
+    if (!sizes.largePyramids || base <= sizes.pyramidBase) continue;
+    SceneSizes larger = sizes;
+    larger.pyramidBase = base;
+    scenes.push_back(PyramidScene(larger));
+  }
+  scenes.push_back(RainScene(sizes));
+  scenes.push_back(RayScene(sizes));
+  return scenes;
 }
 
 }  // namespace physics_bench

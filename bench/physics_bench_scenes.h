@@ -51,10 +51,18 @@ struct SceneSizes {
   int rainBoxes = 1000;
   int rayTargets = 1000;
   int rays = 10000;
+  bool largePyramids = true;  // the pyramids of 435 and 861 boxes beside the scaled one
 
   // Small enough that the smoke run takes a moment.
   static SceneSizes Smoke();
+  // The pyramid and the rain with factor times the bodies (the pyramid's base is the smallest
+  // that holds that many boxes); the other scenes as they are.
+  static SceneSizes Scaled(int factor);
 };
+
+// Boxes in a pyramid of the given base, and the smallest base that holds at least count boxes.
+int PyramidBoxCount(int base);
+int PyramidBaseFor(int count);
 
 // What a world looks like after its run, for the table.
 struct SceneStats {

@@ -1,5 +1,6 @@
 #include "physics_bench_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,12 +15,13 @@ std::string Format(const char* format, double value) {
 }
 
 std::string TimeText(const SideResult& side) {
-  return side.measured ? Format("%.0f", side.nanosecondsPerUnit) : "-";
+  return side.Measured() ? Format("%.0f", SpreadOf(side.nanosecondsPerUnit).median) : "-";
 }
 
-std::string RatioText(const SideResult& ours, const SideResult& bullet) {
-  if (!ours.measured || !bullet.measured || bullet.nanosecondsPerUnit <= 0) return "-";
-  return Format("%.2f", ours.nanosecondsPerUnit / bullet.nanosecondsPerUnit);
+std::string RatioText(const std::vector<double>& ratios) {
+  if (ratios.empty()) return "-";
+  const Spread spread = SpreadOf(ratios);
+  return Format("%.2f", spread.min) + " / " + Format("%.2f", spread.median) + " / " + Format("%.2f", spread.max);
 }
 
 std::string TreeText(const SceneStats& stats) {
@@ -29,7 +31,7 @@ std::string TreeText(const SceneStats& stats) {
 }
 
 void PrintCells(std::ostream& out, const std::vector<std::string>& cells) {
-  static constexpr size_t kWidths[] = {12, 10, 10, 6, 10, 13, 19, 15, 20};
+  static constexpr size_t kWidths[] = {12, 10, 10, 18, 10, 13, 19, 15, 20};
   std::string line = "|";
   for (size_t i = 0; i < cells.size(); ++i) {
     std::string cell = cells[i];
@@ -41,6 +43,17 @@ void PrintCells(std::ostream& out, const std::vector<std::string>& cells) {
 }
 
 }  // namespace
+
+Spread SpreadOf(std::vector<double> values) {
+  Spread spread;
+  if (values.empty()) return spread;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  spread.min = values.front();
+  spread.max = values.back();
+  spread.median = values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+  return spread;
+}
 
 ResultsTable::ResultsTable(const std::vector<SceneSpec>& scenes) {
   for (const SceneSpec& scene : scenes) {
@@ -76,19 +89,31 @@ void ResultsTable::RecordTime(const std::string& benchmarkName, double secondsPe
   // Google Benchmark appends "/iterations:N" and similar to the name.
   const std::string rest = benchmarkName.substr(slash + 1);
   const std::string side = rest.substr(0, rest.find('/'));
-  if (SideResult* result = Find(scene, side)) {
-    result->measured = true;
-    result->nanosecondsPerUnit = secondsPerIteration * 1e9 / result->unitsPerIteration;
-  }
+  if (SideResult* result = Find(scene, side))
+    result->nanosecondsPerUnit.push_back(secondsPerIteration * 1e9 / result->unitsPerIteration);
+}
+
+std::vector<double> ResultsTable::Ratios(const Row& row) {
+  std::vector<double> ratios;
+  const size_t pairs = std::min(row.ours.nanosecondsPerUnit.size(), row.bullet.nanosecondsPerUnit.size());
+  for (size_t i = 0; i < pairs; ++i)
+    if (row.bullet.nanosecondsPerUnit[i] > 0) ratios.push_back(row.ours.nanosecondsPerUnit[i] / row.bullet.nanosecondsPerUnit[i]);
+  return ratios;
+}
+
+std::vector<double> ResultsTable::Ratios(const std::string& scene) const {
+  for (const Row& row : mRows)
+    if (row.scene == scene) return Ratios(row);
+  return {};
 }
 
 void ResultsTable::PrintRow(std::ostream& out, const Row& row) {
   // "ours / Bullet" in one cell; a side that did not run (filtered out) shows "-".
   const auto both = [&row](auto figure) {
-    const auto side = [&figure](const SideResult& result) { return result.measured ? figure(result.stats) : "-"; };
+    const auto side = [&figure](const SideResult& result) { return result.Measured() ? figure(result.stats) : "-"; };
     return side(row.ours) + " / " + side(row.bullet);
   };
-  std::vector<std::string> cells = {row.scene, TimeText(row.ours), TimeText(row.bullet), RatioText(row.ours, row.bullet),
+  std::vector<std::string> cells = {row.scene, TimeText(row.ours), TimeText(row.bullet), RatioText(Ratios(row)),
                                     both(TreeText)};
   if (row.stepped) {
     cells.push_back(both([](const SceneStats& stats) { return std::to_string(stats.contacts); }));
@@ -106,11 +131,11 @@ void ResultsTable::PrintRow(std::ostream& out, const Row& row) {
 }
 
 void ResultsTable::Print(std::ostream& out) const {
-  out << "\nPhysics side by side: ns per step (per cast for rays); two figures are ours / Bullet\n";
-  PrintCells(out, {"scene", "ours ns", "Bullet ns", "ratio", "tree", "contacts", "points", "penetration mm", "top y"});
+  out << "\nPhysics side by side: median ns per step (per cast for rays); two figures are ours / Bullet\n";
+  PrintCells(out, {"scene", "ours ns", "Bullet ns", "ratio min/med/max", "tree", "contacts", "points", "penetration mm", "top y"});
   PrintCells(out, {"---", "---", "---", "---", "---", "---", "---", "---", "---"});
   for (const Row& row : mRows) PrintRow(out, row);
-  out << "ratio: ours / Bullet, above 1 when ours is slower. tree: broad-phase tree height (Bullet's second\n"
+  out << "ratio: ours / Bullet in each repetition, above 1 when ours is slower. tree: broad-phase tree height (Bullet's second\n"
          "figure: its tree of resting proxies). contacts, points: touching pairs and their points.\n"
          "penetration: the deepest overlap. top y: highest box centre at the start > at the end.\n"
          "Everything but the times is taken after the last timed step.\n";
@@ -119,7 +144,8 @@ void ResultsTable::Print(std::ostream& out) const {
 void TableReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-    mTable.RecordTime(run.benchmark_name(), run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+    // Processor time: on a shared machine the wall clock also counts the time spent waiting for a core.
+    mTable.RecordTime(run.benchmark_name(), run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
   }
   ConsoleReporter::ReportRuns(runs);
 }

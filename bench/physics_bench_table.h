@@ -1,6 +1,7 @@
 #pragma once
 // Collects the timings Google Benchmark measures and the world figures each run leaves, and
-// prints them side by side once every benchmark has run.
+// prints them side by side once every benchmark has run: for each scene the median time of
+// each side and the spread of the ratio over the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <ostream>
@@ -15,11 +16,19 @@ inline constexpr const char* kOurs = "ours";
 inline constexpr const char* kBullet = "bullet";
 
 struct SideResult {
-  bool measured = false;
-  double nanosecondsPerUnit = 0;  // per step, or per cast in a ray scene
+  std::vector<double> nanosecondsPerUnit;  // one per repetition: per step, or per cast in a ray scene
   int unitsPerIteration = 1;
-  SceneStats stats;
+  SceneStats stats;  // left by the last repetition
+
+  bool Measured() const { return !nanosecondsPerUnit.empty(); }
 };
+
+// The smallest, middle and largest of a set of figures (the middle of an even count is the
+// mean of the two middle ones); all zero for none.
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> values);
 
 class ResultsTable {
  public:
@@ -28,8 +37,10 @@ class ResultsTable {
   // Called by a benchmark after its loop. unitsPerIteration turns the time per iteration
   // into the time per step or per cast.
   void RecordStats(const std::string& scene, const std::string& side, const SceneStats& stats, int unitsPerIteration);
-  // Called by the reporter with a benchmark named "<scene>/<side>".
+  // Called by the reporter with a benchmark named "<scene>/<side>/...", once per repetition.
   void RecordTime(const std::string& benchmarkName, double secondsPerIteration);
+  // Ours over Bullet for each repetition that measured both.
+  std::vector<double> Ratios(const std::string& scene) const;
 
   void Print(std::ostream& out) const;
 
@@ -42,6 +53,7 @@ class ResultsTable {
     SideResult bullet;
   };
   SideResult* Find(const std::string& scene, const std::string& side);
+  static std::vector<double> Ratios(const Row& row);
   static void PrintRow(std::ostream& out, const Row& row);
 
   std::vector<Row> mRows;  // in the order the scenes were given

@@ -78,12 +78,20 @@ void LevelEditor::Initialize() {
     mWindowHeight = window->mHeight;
   }
   ImGuiIO& io = ImGui::GetIO();
-  LoadEditorFonts(io, mConsole);
   MapEditorKeys(io);
   ApplyEditorStyle(ImGui::GetStyle());
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  mHasWindow = window && window->Window();
+}
+
+// The fonts, their atlas and the back-end cost start-up time and memory a game that never opens
+// the editor does not need: they are made the first time an editor frame is built.
+void LevelEditor::PrepareFirstFrame() {
+  if (mFirstFramePrepared) return;
+  mFirstFramePrepared = true;
+  LoadEditorFonts(ImGui::GetIO(), mConsole);
   // The back-end needs the window's GL context; without a window frames are built, not drawn.
-  if (window && window->Window() && !mRenderer.Initialize())
+  if (mHasWindow && !mRenderer.Initialize())
     mConsole.AddLog("[ERROR] The editor's OpenGL 3 renderer could not be set up; the editor draws nothing.");
 }
 
@@ -142,6 +150,7 @@ bool LevelEditor::KeyHeld(int key) const {
 bool LevelEditor::TextFieldHasKeyboard() const { return ImGui::GetIO().WantTextInput; }
 
 void LevelEditor::NewImGuiFrame(float dt) {
+  PrepareFirstFrame();
   ImGuiIO& io = ImGui::GetIO();
   const Input* input = EngineInput();
   ImGuiFrameInput frame;

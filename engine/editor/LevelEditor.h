@@ -46,7 +46,7 @@ class LevelEditor final : public System {
   LevelEditor& operator=(const LevelEditor&) = delete;
 
   void Update(float dt) override;
-  void Initialize() override;      // Dear ImGui: fonts, keys, style, back-end
+  void Initialize() override;      // Dear ImGui: keys and style (fonts and back-end on first use)
   void LateInitialize() override;  // the combo lists
   void LevelStart() override {}
   void LevelExit() override {}
@@ -57,6 +57,8 @@ class LevelEditor final : public System {
 
   // Feeds Dear ImGui the frame's input and starts its frame.
   void NewImGuiFrame(float dt);
+  // Builds the fonts and sets up the back-end before the first editor frame.
+  void PrepareFirstFrame();
   static std::string GuidToString(ObjectId id) { return ObjectIdToText(id); }
 
   // Level files (LevelActions.cpp). SaveLevel writes Resources/LevelData/<name>.xml and prints
@@ -154,6 +156,8 @@ class LevelEditor final : public System {
   std::string mTagNames;  // the six tag names, each followed by a zero byte
   EditorConsole mConsole;
   bool mHidden = false;
+  bool mHasWindow = false;
+  bool mFirstFramePrepared = false;
 
   // The dialogs' names: the Save File field, the level chosen in Load File (it becomes
   // CurrentLevelName only when the load is confirmed) and the level chosen in Merge File.

@@ -12,6 +12,9 @@ constexpr unsigned char kEndFill = 'E';
 // type needs it, since sizeof(T) is a multiple of alignof(T).
 constexpr std::align_val_t kBufferAlignment{16};
 
+// How much of the buffer is poisoned at once as the high-water mark advances.
+constexpr uint32_t kPoisonChunkBytes = 64 * 1024;
+
 uint32_t RoundUpToEight(uint32_t size) { return size == 0 ? 8 : (size + 7u) & ~7u; }
 
 }  // namespace
@@ -37,9 +40,10 @@ bool BlockPool::ReserveBuffer(uint32_t capacity) {
   mTotalSize = uint32_t(totalSize);
   mCapacity = capacity;
   mFirstBlock = mBuffer;
-  mNextFree.resize(capacity);
-  mRequestedSize.resize(capacity);
-  mLive.resize(capacity);
+  mNextFree.reserve(capacity);
+  mRequestedSize.reserve(capacity);
+  mLive.reserve(capacity);
+  std::memset(mFirstBlock + size_t(capacity) * mBlockSize, kEndFill, mBlockSize);
   return true;
 }
 
@@ -47,15 +51,24 @@ void BlockPool::LinkAllBlocks() {
   mLiveCount = 0;
   mBytesInUse = 0;
   mHighWater = 0;
-  mFreeHead = mCapacity > 0 ? 0 : kNoBlock;
+  mFreeHead = kNoBlock;
+  mNextFree.clear();
+  mRequestedSize.clear();
+  mLive.clear();
   if (!mBuffer) return;
-  std::memset(mBuffer, kFreeFill, mTotalSize);
-  std::memset(mFirstBlock + size_t(mCapacity) * mBlockSize, kEndFill, mBlockSize);
-  for (uint32_t index = 0; index < mCapacity; ++index) {
-    mNextFree[index] = index + 1 < mCapacity ? index + 1 : kNoBlock;
-    mRequestedSize[index] = 0;
-    mLive[index] = 0;
-  }
+  // Whatever was reached before is poisoned again; the rest has never been touched.
+  const uint32_t reached = mPoisonedEnd;
+  mPoisonedEnd = 0;
+  PoisonUpTo(reached);
+}
+
+void BlockPool::PoisonUpTo(uint32_t end) {
+  const uint32_t chunkBlocks = kPoisonChunkBytes / mBlockSize + 1;
+  end = end > mPoisonedEnd + chunkBlocks ? end : mPoisonedEnd + chunkBlocks;
+  if (end > mCapacity) end = mCapacity;
+  if (end <= mPoisonedEnd) return;
+  std::memset(mFirstBlock + size_t(mPoisonedEnd) * mBlockSize, kFreeFill, size_t(end - mPoisonedEnd) * mBlockSize);
+  mPoisonedEnd = end;
 }
 
 void* BlockPool::BlockAt(uint32_t index) const {
@@ -73,24 +86,33 @@ uint32_t BlockPool::IndexOf(const void* block) const {
 
 bool BlockPool::IsLive(const void* block) const {
   const uint32_t index = IndexOf(block);
-  return index != kNoBlock && mLive[index];
+  return index < mHighWater && mLive[index];
 }
 
 void* BlockPool::Allocate(uint32_t size, uint32_t) {
-  if (mFreeHead == kNoBlock || size > mBlockSize) return nullptr;
-  const uint32_t index = mFreeHead;
-  mFreeHead = mNextFree[index];
+  if (size > mBlockSize) return nullptr;
+  uint32_t index = mFreeHead;
+  if (index != kNoBlock) {
+    mFreeHead = mNextFree[index];
+  } else {
+    // No freed block to reuse: the next untouched one, just past the high-water mark.
+    if (mHighWater >= mCapacity) return nullptr;
+    index = mHighWater++;
+    mNextFree.push_back(kNoBlock);
+    mRequestedSize.push_back(0);
+    mLive.push_back(0);
+    if (mHighWater >= mPoisonedEnd) PoisonUpTo(mHighWater + 1);
+  }
   mLive[index] = 1;
   mRequestedSize[index] = size;
   mBytesInUse += size;
   ++mLiveCount;
-  if (index + 1 > mHighWater) mHighWater = index + 1;
   return BlockAt(index);
 }
 
 void BlockPool::Free(void* block) {
   const uint32_t index = IndexOf(block);
-  if (index == kNoBlock || !mLive[index]) return;
+  if (index >= mHighWater || !mLive[index]) return;
   std::memset(block, kFreeFill, mBlockSize);
   mLive[index] = 0;
   mNextFree[index] = mFreeHead;

@@ -10,7 +10,9 @@ namespace Framework {
 inline constexpr uint32_t kDefaultPoolCapacity = 10000;
 
 // Fixed-block storage allocated once. Free blocks are poisoned with 'F' (and the end block with
-// 'E') as a debugging aid; which blocks are live is kept in a state array of its own.
+// 'E') as a debugging aid; which blocks are live is kept in a state array of its own. The buffer
+// is poisoned a chunk at a time ahead of the high-water mark, so memory follows use: pages no
+// block has reached are never touched.
 class Allocator {
  public:
   virtual ~Allocator();
@@ -65,7 +67,10 @@ class BlockPool : public Allocator {
   static constexpr uint32_t kNoBlock = UINT32_MAX;
 
   bool ReserveBuffer(uint32_t capacity);
+  // Empties the pool: no block live, the next one handed out is the first.
   void LinkAllBlocks();
+  // Fills blocks with 'F' from the poisoned end up to at least block index end (a chunk at a time).
+  void PoisonUpTo(uint32_t end);
   // The index of the block that starts at block, or kNoBlock when block is no block of this pool.
   uint32_t IndexOf(const void* block) const;
 
@@ -73,10 +78,12 @@ class BlockPool : public Allocator {
   uint32_t mCapacity = 0;
   uint32_t mAlignment = 8;
   unsigned char* mFirstBlock = nullptr;
-  uint32_t mFreeHead = kNoBlock;
+  uint32_t mFreeHead = kNoBlock;  // the last freed block; untouched blocks follow from the high-water mark
   uint32_t mHighWater = 0;
-  std::vector<uint32_t> mNextFree;       // free-list links by block index
-  std::vector<uint32_t> mRequestedSize;  // what Allocate was asked for, by block index
+  uint32_t mPoisonedEnd = 0;  // blocks below this index have been filled with 'F' at least once
+  // By block index, grown with the high-water mark.
+  std::vector<uint32_t> mNextFree;       // free-list links
+  std::vector<uint32_t> mRequestedSize;  // what Allocate was asked for
   std::vector<uint8_t> mLive;
 };
 

@@ -1,5 +1,6 @@
 #include "objects/ObjectId.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -27,8 +28,7 @@ uint16_t FoldTo16Bits(uint64_t value) {
 
 uint16_t CurrentTimeHash() { return FoldTo16Bits(uint64_t(std::time(nullptr))); }
 
-uint64_t ThreadHash() {
-  const uint32_t threadId = uint32_t(syscall(SYS_gettid));
+uint64_t HashOfThreadId(uint32_t threadId) {
   uint64_t hash = kFnvOffsetBasis;
   for (int byte = 0; byte < 4; ++byte) {
     hash ^= (threadId >> (8 * byte)) & 0xFF;
@@ -37,10 +37,28 @@ uint64_t ThreadHash() {
   return hash;
 }
 
-uint16_t RandomBits() {
-  static std::random_device device;
-  std::mt19937 generator(device());
-  return uint16_t(generator());
+// What each thread asks of the kernel once: its id's hash, and the seed of its generator from
+// the random device (reading the device for every id cost most of an object's creation).
+struct ThreadIdSource {
+  bool ready = false;
+  uint64_t threadHash = 0;
+  std::mt19937 generator;
+};
+
+thread_local ThreadIdSource tIdSource;
+
+// A forked child has a thread id of its own and must not repeat its parent's random bits.
+void ForgetIdSourceInChild() { tIdSource.ready = false; }
+
+ThreadIdSource& IdSource() {
+  if (!tIdSource.ready) {
+    static const int registered = pthread_atfork(nullptr, nullptr, ForgetIdSourceInChild);
+    (void)registered;
+    tIdSource.threadHash = HashOfThreadId(uint32_t(syscall(SYS_gettid)));
+    tIdSource.generator.seed(std::random_device{}());
+    tIdSource.ready = true;
+  }
+  return tIdSource;
 }
 
 }  // namespace
@@ -57,8 +75,9 @@ ObjectId GenerateObjectId() {
   const uint16_t sequence = uint16_t(gIdCounter);
   ++gIdCounter;
   const uint16_t time = CurrentTimeHash();
-  const uint16_t random = RandomBits();
-  const uint64_t threadHash = ThreadHash();
+  ThreadIdSource& source = IdSource();
+  const uint16_t random = uint16_t(source.generator());
+  const uint64_t threadHash = source.threadHash;
   const uint16_t top = uint16_t(kIdSalt ^ (uint16_t(threadHash) ^ gLastTimeHash) ^ uint16_t((threadHash + 1) >> 16));
   return (uint64_t(top) << 48) | (uint64_t(random) << 32) | (uint64_t(time) << 16) | sequence;
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -67,7 +67,7 @@ class ObjectStore {
   MemoryPool<Composition> mObjectPool;
   // Holds objects, not ids: a merge may put another object under a queued id.
   std::vector<Composition*> mPendingDestroys;
-  std::map<ObjectId, Composition*> mIdMap;
+  std::unordered_map<ObjectId, Composition*> mIdMap;
   std::vector<Composition*> mObjects;
   std::set<std::string> mPartlyLoadedFiles;
 };

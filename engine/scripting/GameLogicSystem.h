@@ -63,7 +63,9 @@ class GameLogicSystem final : public System {
   Raycaster mRaycaster;
   ImGuiHelper mImGuiHelper;
   // How long the watched build must stay unchanged before it is taken (it may still be written).
-  double mReloadSettleSeconds = 0.5;
+  // A linker writes the module in one go; a tenth of a second keeps a rebuild well under a
+  // fifth of a second from the finished build to the game.
+  double mReloadSettleSeconds = 0.1;
   // Whether a video is loaded (the video system sets it); the update passes wait while it is.
   std::function<bool()> mVideoActive;
 

@@ -55,7 +55,7 @@ class EditorSession : public ::testing::Test {
     AddEngineSystems(*mEngine, nullptr, nullptr);
     mEngine->mLevelLoader = LoadLevel;
     mEngine->mLevelSaver = Framework::SaveLevel;
-    mEngine->mFirstState = kStateEditor;
+    mEngine->mFirstState = FirstState();
     ScanResources();
     mEngine->InitializeSystems();
     mEditor = mEngine->GetSystem<LevelEditor>(kLevelEditor);
@@ -63,6 +63,7 @@ class EditorSession : public ::testing::Test {
     ImGui::GetIO().IniFilename = nullptr;
     Frames(2);
   }
+  virtual int32_t FirstState() const { return kStateEditor; }
   void TearDown() override {
     mEngine->Shutdown();
     mEngine->DestroySystems();
@@ -157,6 +158,20 @@ TEST_F(EditorSession, StartsWithTheConsoleAndFallsBackToTheDefaultFontWhenTheFon
   EXPECT_EQ(ImGui::GetFontSize(), 13.0f) << "Dear ImGui's own font";
   EXPECT_EQ(mEditor->mTagNames, std::string("NONE\0TEST\0Ground\0DEATH\0PLAYER\0SNOWMAN\0", 38));
   EXPECT_NE(mEditor->mComponentNames.find(std::string("ObjectScriptManager\0", 20)), std::string::npos);
+}
+
+class EditorSessionFromTheGame : public EditorSession {
+ protected:
+  int32_t FirstState() const override { return kStateMainMenu; }
+};
+
+TEST_F(EditorSessionFromTheGame, BuildsTheFontsOnlyWhenTheEditorIsFirstEntered) {
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 0);
+  EXPECT_FALSE(HasLineStartingWith("[ERROR] Editor font"));
+  Press(kKeyF3);
+  ASSERT_EQ(State(), kStateEditor);
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+  EXPECT_TRUE(HasLineStartingWith("[ERROR] Editor font \"Resources/fonts/calibri.ttf\" is missing"));
 }
 
 TEST_F(EditorSession, FunctionKeysSwitchStatesAndF2HidesEverything) {

@@ -232,3 +232,20 @@ TEST(MemoryPool, BlocksSuitTheirTypeAndCountTheRequestedBytes) {
   EXPECT_EQ(twelves.Allocate(twelves.BlockSize() + 1, 8), nullptr);
   EXPECT_EQ(twelves.LiveCount(), 0u);
 }
+
+// The buffer is poisoned in chunks as the pool grows: blocks far past the first chunk are
+// poisoned when handed back and again by a reset, and the order stays address order.
+TEST(MemoryPool, BlocksPastTheFirstChunkArePoisonedAsThePoolGrows) {
+  MemoryPool<Probe> pool;
+  const size_t size = pool.BlockSize();
+  constexpr uint32_t kUsed = 9000;  // well past 64 KB of 16-byte blocks
+  for (uint32_t i = 0; i < kUsed; ++i) std::memset(pool.Allocate(sizeof(Probe), 8), 0x33, size);
+  EXPECT_TRUE(AllBytesAre(pool.BlockAt(kUsed), size, 'F'));  // the next untouched block, poisoned ahead
+  pool.Free(pool.BlockAt(8000));
+  EXPECT_TRUE(AllBytesAre(pool.BlockAt(8000), size, 'F'));
+  EXPECT_EQ(pool.Allocate(sizeof(Probe), 8), pool.BlockAt(8000));
+  pool.Reset();
+  EXPECT_TRUE(AllBytesAre(pool.BlockAt(0), kUsed * size, 'F'));
+  EXPECT_EQ(pool.Allocate(sizeof(Probe), 8), pool.BlockAt(0));
+  EXPECT_EQ(pool.Allocate(sizeof(Probe), 8), pool.BlockAt(1));
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 
 #include "objects/ObjectId.h"
@@ -48,4 +51,26 @@ TEST(ObjectIdGeneration, IdsDifferAndShareTheirTopBitsOnOneThread) {
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), 1000u);
+}
+
+// The thread tag and the random bits are kept per thread once made; a forked child must make
+// its own, not carry on with its parent's.
+TEST(ObjectIdGeneration, AForkedChildTagsItsIdsAsItsOwnThread) {
+  const ObjectId parent = Framework::GenerateObjectId();
+  int link[2];
+  ASSERT_EQ(pipe(link), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const ObjectId id = Framework::GenerateObjectId();
+    _exit(write(link[1], &id, sizeof id) == ssize_t(sizeof id) ? 0 : 1);
+  }
+  ObjectId fromChild = 0;
+  EXPECT_EQ(read(link[0], &fromChild, sizeof fromChild), ssize_t(sizeof fromChild));
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(link[0]);
+  close(link[1]);
+  EXPECT_NE(fromChild >> 48, parent >> 48);
+  EXPECT_NE(fromChild >> 48, Framework::GenerateObjectId() >> 48);
 }
