@@ -18,6 +18,7 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
 #include "graphics/SkinnedDrawing.h"
+#include "graphics/DeformingDrawing.h"
 #include "graphics/SkyboxLibrary.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/TextRenderer.h"
@@ -152,6 +153,7 @@ class GraphicsSystem final : public System {
   Canvas mCanvas;
   TextRenderer mTextRenderer;
   SkinnedMeshDrawing* mSkinnedMeshes = nullptr;  // the animation system's skinned draws, when it runs
+  DeformingMeshDrawing* mDeformingMeshes = nullptr;  // its deforming meshes, when it runs
 
  private:
   void InitializeOpenGL();

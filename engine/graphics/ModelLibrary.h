@@ -18,7 +18,16 @@ struct Model {
   int mIndexCount = 0;
   BoundingBox mBox;
   std::string mName;
+
+  // Copies the mesh's lists, index count and box; the GL objects and the name stay.
+  void AssignGeometry(const MeshData& source);
 };
+
+// Generates the model's vertex array and buffers and uploads its lists, describing the vertex
+// layout in the vertex array, which stays bound.
+void CreateModelBuffers(Model& model);
+// Deletes the model's GL objects (those it has) and zeroes their names.
+void ReleaseModelBuffers(Model& model);
 
 inline constexpr int kCubeModel = 0;
 inline constexpr int kPlaneModel = 1;
@@ -58,8 +67,6 @@ class ModelLibrary {
   void SetGpuUpload(bool enabled) { mGpuUpload = enabled; }
 
  private:
-  void Upload(Model& model);
-
   std::vector<Model> mModels;
   std::vector<std::string> mNames;
   std::unordered_map<std::string, int> mIndexByName;
