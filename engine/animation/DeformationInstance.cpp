@@ -11,6 +11,9 @@ namespace Framework {
 namespace {
 
 constexpr float kStep = kDeformationFrameTime;
+// A seek this close to the end time is the end: frame times written in a file or a script
+// rarely equal (n - 1) x 0.016 to the last bit.
+constexpr float kEndTolerance = 1e-6f;
 
 gmath::vec3 Blend(const gmath::vec3& a, const gmath::vec3& b, float weight) {
   return (1.0f - weight) * a + weight * b;
@@ -99,7 +102,7 @@ void DeformationInstance::Seek(float t) {
   if (!frames) return;
   const int n = FrameCount();
   const float end = float(n - 1) * kStep;
-  time = t < 0.0f ? 0.0f : std::min(t, end);
+  time = t < 0.0f ? 0.0f : (t >= end - kEndTolerance ? end : t);
   if (n == 2) {
     frame = 0;
     nextFrame = 1;
