@@ -9,6 +9,7 @@
 #include "animation/AnimatedMeshRenderer.h"
 #include "animation/AnimationController.h"
 #include "animation/AnimationSystem.h"
+#include "animation/Deformation.h"
 #include "animation/InspectorRows.h"
 #include "graphics/GraphicsSystem.h"
 #include "objects/UndoStack.h"
@@ -26,6 +27,7 @@ int gDiffuseChoice = 0;
 int gCharacterChoice = 0;
 int gClipChoice = 0;
 int gBlendChoice = 0;
+int gDeformationChoice = 0;
 
 }  // namespace
 
@@ -99,8 +101,32 @@ void AnimatedMeshRenderer::Inspect() {
     ImGui::SameLine();
     if (ImGui::Button("ApplyBlend")) BlendToAnimation(clips[size_t(gBlendChoice)]);
   }
-  // The deformation rows (and the "Highlight" checkbox among them) follow here for models with
-  // a deformation instance, once deformations exist.
+  InspectModelDeformation();
+}
+
+// The deformation rows, for models that play a deformation of their own.
+void AnimatedMeshRenderer::InspectModelDeformation() {
+  DeformationInstance* instance = ModelDeformation();
+  if (!instance) return;
+  const std::vector<std::string> deformations = instance->GetDeformationList();
+  Label("Deformation : ", kPlaybackColumn);
+  ImGui::Text("%s", instance->deformationName.c_str());
+  ListCombo("##DeformationName", gDeformationChoice, deformations);
+  ImGui::SameLine();
+  if (ImGui::Button("Apply##deformation") && !deformations.empty())
+    SetDeformation(deformations[size_t(gDeformationChoice)]);
+  Label("Deformation Pause", 0.0f);
+  ImGui::Checkbox("##deformpause", &instance->paused);
+  Label("Deformation Loop", 0.0f);
+  ImGui::Checkbox("##deformloop", &instance->loop);
+  Label("Deformation Speed", 0.0f);
+  ImGui::DragFloat("##DeformationSpeed", &instance->speed, 0.05f, -1.0f, 1.0f, "%.3f");
+  float timeField = instance->time;
+  Label("Current Deformation Time", 0.0f);
+  if (ImGui::SliderFloat("##currentdeformtime", &timeField, 0.0f, instance->Duration()) && timeField != instance->time)
+    instance->Seek(timeField);
+  bool highlightField = highlight;
+  if (ImGui::Checkbox("Highlight", &highlightField)) PushUndoable(this, &AnimatedMeshRenderer::SetHighlight, highlightField);
 }
 
 }  // namespace Framework
