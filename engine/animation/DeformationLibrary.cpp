@@ -3,7 +3,7 @@
 
 #include "animation/Deformation.h"
 #include "animation/SkeletalFiles.h"
-#include "animation/TokenReader.h"
+#include "core/TokenReader.h"
 #include "core/Logger.h"
 #include "graphics/GraphicsSystem.h"
 #include "platform/Paths.h"

@@ -1,6 +1,6 @@
 #include "animation/SkeletalFiles.h"
 
-#include "animation/TokenReader.h"
+#include "core/TokenReader.h"
 #include "graphics/SkinnedDrawing.h"
 
 namespace Framework {

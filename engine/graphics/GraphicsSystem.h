@@ -97,6 +97,8 @@ class GraphicsSystem final : public System {
   void QueueCanvasImage(const std::string& textureName, const gmath::vec3& position, const gmath::vec2& scale,
                         float rotationDegrees, const gmath::vec4& colour);
 
+  // Adds every object of a scene file to the model library (recentred), with its material.
+  void LoadSceneModels(const std::string& path, std::vector<gmath::vec3>& centres, std::vector<int>& modelIndices);
   // The sprite tables (Resources/spritesheets.dat, Resources/animation2d.dat): read at start
   // after the textures, written at every LevelClear; a save returns false when it failed.
   void LoadSpriteSheets();
@@ -137,6 +139,7 @@ class GraphicsSystem final : public System {
   CameraManager mCameraManager;
   SceneLights mLights;
   ModelLibrary mModels;
+  std::vector<std::string> mSceneMaterialValues;  // of the last scene file read
   TextureLibrary mTextures;
   SkyboxLibrary mSkyboxes;
   ShadowMap mShadowMap;

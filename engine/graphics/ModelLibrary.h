@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,8 @@ class ModelLibrary {
   int Find(const std::string& name) const;               // -1 when unknown
   const Model* Get(int index) const;                     // null out of range
   int Count() const;
+  // Model index -> material value of the scene file that added the model.
+  std::map<int, std::string> mMaterialByModel;
   const std::vector<std::string>& Names() const;
   // Rebuilds model 1 with texture coordinates 0..repeat in its existing buffers; adds it as
   // "plane" when the library has no model 1 yet.
