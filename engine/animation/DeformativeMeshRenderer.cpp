@@ -61,6 +61,7 @@ void DeformativeMeshRenderer::ResolveSavedTexture() {
 
 void DeformativeMeshRenderer::ApplySaved() {
   SetMesh(saved.MeshName);
+  loaded = true;  // until the saved playback is applied whole
   if (!instance->set) return;  // an unknown mesh keeps its settings for saving
   deformationName = saved.DeformationName;
   instance->SelectDeformation(deformationName);

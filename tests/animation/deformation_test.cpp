@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "DeformationFixtures.h"
 #include "SkeletalFixtures.h"
 #include "animation/AnimationController.h"
 #include "animation/AnimationLibrary.h"
@@ -16,15 +17,6 @@ using namespace Framework;
 using gmath::vec3;
 
 namespace {
-
-// Frame k puts vertex i at (k, i, 0), so an uploaded x reads as the interpolated frame number.
-std::string DeformationText(int vertexCount, int frameCount) {
-  std::ostringstream text;
-  text << "made by hand\nVertices " << vertexCount << "\nFrames " << frameCount << "\n";
-  for (int k = 0; k < frameCount; ++k)
-    for (int i = 0; i < vertexCount; ++i) text << k << " " << i << " 0\n";
-  return text.str();
-}
 
 std::string OptimizedText(std::initializer_list<int> indices, int frameCount) {
   std::ostringstream text;
@@ -51,9 +43,9 @@ class Deformations : public ::testing::Test {
  protected:
   void SetUp() override {
     const MeshData mesh = ThreeVertexMesh();
-    ASSERT_TRUE(library.AddDeformation("Tri", "Ten", DeformationText(3, 10), "Tri_Ten.deformation", &mesh));
-    ASSERT_TRUE(library.AddDeformation("Tri", "Two", DeformationText(3, 2), "Tri_Two.deformation", &mesh));
-    ASSERT_TRUE(library.AddDeformation("Tri", "Three", DeformationText(3, 3), "Tri_Three.deformation", &mesh));
+    ASSERT_TRUE(library.AddDeformation("Tri", "Ten", OrxTest::DeformationText(3, 10), "Tri_Ten.deformation", &mesh));
+    ASSERT_TRUE(library.AddDeformation("Tri", "Two", OrxTest::DeformationText(3, 2), "Tri_Two.deformation", &mesh));
+    ASSERT_TRUE(library.AddDeformation("Tri", "Three", OrxTest::DeformationText(3, 3), "Tri_Three.deformation", &mesh));
   }
   DeformationInstance& Attach(const std::string& deformation) {
     library.AttachMesh(instance, "Tri", nullptr, nullptr, nullptr);
@@ -254,10 +246,10 @@ TEST_P(DeformationRefusals, LogOneLineAndAddNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeformationRefusals,
-    ::testing::Values(BadFile{"UnknownMesh", DeformationText(3, 4), false, false},
-                      BadFile{"WrongFrameSize", DeformationText(4, 4), false, true},
-                      BadFile{"OneFrame", DeformationText(3, 1), false, true},
-                      BadFile{"Truncated", DeformationText(3, 4).substr(0, 40), false, true},
+    ::testing::Values(BadFile{"UnknownMesh", OrxTest::DeformationText(3, 4), false, false},
+                      BadFile{"WrongFrameSize", OrxTest::DeformationText(4, 4), false, true},
+                      BadFile{"OneFrame", OrxTest::DeformationText(3, 1), false, true},
+                      BadFile{"Truncated", OrxTest::DeformationText(3, 4).substr(0, 40), false, true},
                       BadFile{"HugeFrameCount", "x\nVertices 3\nFrames 2000000000\n0 0 0\n", false, true},
                       BadFile{"NegativeCount", "x\nVertices -3\nFrames 2\n", false, true},
                       BadFile{"OptimizedOneFrame", OptimizedText({0}, 1), true, true},
