@@ -1,12 +1,11 @@
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "animation/Deformation.h"
 #include "animation/SkeletalFiles.h"
 #include "core/TokenReader.h"
 #include "core/Logger.h"
 #include "graphics/GraphicsSystem.h"
-#include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 namespace Framework {
 namespace {
@@ -14,15 +13,6 @@ namespace {
 bool Refuse(std::string& error, const std::string& reason) {
   error = reason;
   return false;
-}
-
-bool ReadFileText(const std::string& path, std::string& text) {
-  std::ifstream file(Platform::NormalizeSeparators(path), std::ios::binary);
-  if (!file) return false;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  text = contents.str();
-  return true;
 }
 
 // A label and the frame count, then count x positionsEach positions.
@@ -78,7 +68,7 @@ bool ParseOptimizedDeformation(const std::string& text, DeformationFrames& frame
 bool DeformationLibrary::LoadDeformation(const std::string& path) {
   std::string mesh, name, text;
   if (!KeysFromPath(path, mesh, name)) return false;
-  if (!ReadFileText(path, text)) {
+  if (!Platform::ReadTextFile(path, text)) {
     LogLinef("Deformation: cannot open %s", path.c_str());
     return false;
   }
@@ -93,7 +83,7 @@ bool DeformationLibrary::LoadDeformation(const std::string& path) {
 bool DeformationLibrary::LoadOptimizedDeformation(const std::string& path) {
   std::string mesh, name, text;
   if (!KeysFromPath(path, mesh, name)) return false;
-  if (!ReadFileText(path, text)) {
+  if (!Platform::ReadTextFile(path, text)) {
     LogLinef("Deformation: cannot open %s", path.c_str());
     return false;
   }

@@ -1,11 +1,8 @@
 #include "graphics/SceneFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/Logger.h"
 #include "graphics/GraphicsSystem.h"
-#include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 namespace Framework {
 namespace {
@@ -115,15 +112,13 @@ bool ParseSceneText(const std::string& text, SceneContents& scene, std::string& 
 bool ReadSceneFile(const std::string& path, SceneContents& scene) {
   scene = SceneContents{};
   LogLinef("Loading Scene %s", path.c_str());
-  std::ifstream file(Platform::NormalizeSeparators(path), std::ios::binary);
-  if (!file) {
+  std::string text;
+  if (!Platform::ReadTextFile(path, text)) {
     LogLinef("Error opening file %s", path.c_str());
     return false;
   }
-  std::ostringstream contents;
-  contents << file.rdbuf();
   std::string error;
-  if (ParseSceneText(contents.str(), scene, error)) return true;
+  if (ParseSceneText(text, scene, error)) return true;
   LogLinef("Scene %s refused: %s; no models added", path.c_str(), error.c_str());
   return false;
 }

@@ -15,13 +15,6 @@ namespace {
 
 using namespace OrxTest;
 
-int RedPixels(const Image& image) {
-  int count = 0;
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-    if (image.rgb[i] > image.rgb[i + 1] + 60 && image.rgb[i] > image.rgb[i + 2] + 60) ++count;
-  return count;
-}
-
 TEST(AnimatedLevel, ALoopingBendMovesOnScreenAndItsPlaybackIsSaved) {
   OrxTest::ScratchFolder scratch;
   const std::string game = scratch / "game";

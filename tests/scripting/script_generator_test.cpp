@@ -102,7 +102,7 @@ TEST_F(ScriptGeneratorTest, WritesTheScriptsFilesAndAddsItToTheProjectLists) {
   const std::string includes = ReadWholeFile(project / "ScriptIncludes.h");
   EXPECT_EQ(includes.substr(includes.size() - 30), "#include \"AllScripts/Mover.h\"\n");
   const std::string sources = ReadWholeFile(project / "ScriptSources.cmake");
-  EXPECT_NE(sources.find("  AllScripts/Spinner.cpp\n  AllScripts/Mover.cpp\n)\n"), std::string::npos) << sources;
+  EXPECT_NE(sources.find("  AllScripts/Walker.cpp\n  AllScripts/Mover.cpp\n)\n"), std::string::npos) << sources;
   const std::string vars = ReadWholeFile(project / "StaticVars.cpp");
   EXPECT_EQ(vars.substr(vars.size() - 17), "\tMover Mover1;\n}\n");
   EXPECT_EQ(vars.substr(0, staticVars.size() - 2), staticVars.substr(0, staticVars.size() - 2))

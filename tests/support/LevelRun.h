@@ -48,4 +48,12 @@ inline Image Load(const std::string& path) {
   return image;
 }
 
+// Pixels whose red stands well above their green and blue.
+inline int RedPixels(const Image& image) {
+  int count = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    if (image.rgb[i] > image.rgb[i + 1] + 60 && image.rgb[i] > image.rgb[i + 2] + 60) ++count;
+  return count;
+}
+
 }  // namespace OrxTest
