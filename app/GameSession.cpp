@@ -9,6 +9,7 @@
 #include "audio/SoundSystem.h"
 #include "animation/AnimatedMeshRenderer.h"
 #include "animation/AnimationSystem.h"
+#include "animation/DeformativeMeshRenderer.h"
 #include "core/InputSystem.h"
 #include "core/PlaceholderSystem.h"
 #include "core/ResourceIndex.h"
@@ -52,6 +53,7 @@ void RegisterEngineComponentTypes(ComponentRegistry& registry) {
   registry.Register<SoundEmitter>(kSoundEmitter);
   registry.Register<SoundListener>(kSoundListener);
   registry.Register<AnimatedMeshRenderer>(kAnimatedMeshRenderer);
+  registry.Register<DeformativeMeshRenderer>(kDeformativeMeshRenderer);
 }
 
 void AddEngineSystems(CoreEngine& engine, Platform::MainWindow* window, Platform::PadDevice* gamePad) {

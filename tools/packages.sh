@@ -93,6 +93,10 @@ orx_make_content() {
     orx_make_asset "$tool" "$sounds/Master Bank.bank" bank "$sounds/Master Bank.bank" "event:/UI/Button=Button.ogg" \
       "event:/Ambience/Hum=Tone.ogg,loop,volume=0.8,fadeout=1,param=Intensity:0:1:0.5" "event:/SFX/Whoosh=Noise.ogg" &&
     orx_make_asset "$tool" "$textures/figureDiffuse.dds" dds solid 70 130 200 255 16 16 "$textures/figureDiffuse.dds" dxt1 &&
-    orx_make_asset "$tool" "$resources/SkeletalModel/Figure.smodl" skeletal figure "$resources/SkeletalModel" "$resources/Animation" ||
+    orx_make_asset "$tool" "$resources/SkeletalModel/Figure.smodl" skeletal figure "$resources/SkeletalModel" "$resources/Animation" &&
+    mkdir -p "$resources/Deformation" "$resources/OptimizeDeformation" "$resources/Scenes" &&
+    orx_make_asset "$tool" "$resources/Deformation/cube_Pulse.deformation" deformation pulse 40 "$resources/Deformation/cube_Pulse.deformation" &&
+    orx_make_asset "$tool" "$resources/OptimizeDeformation/Figure_Swell.optdeformation" optdeformation figure 40 "$resources/OptimizeDeformation/Figure_Swell.optdeformation" &&
+    orx_make_asset "$tool" "$resources/Scenes/TwoObjects.scene" scene two-objects "$resources/Scenes/TwoObjects.scene" ||
     { echo "orx_make_content: the asset tool failed; see its message above."; return 1; }
 }

@@ -9,11 +9,15 @@
 #include "animation/AnimatedMeshRenderer.h"
 #include "animation/AnimationController.h"
 #include "animation/AnimationSystem.h"
+#include "animation/Deformation.h"
+#include "animation/InspectorRows.h"
 #include "graphics/GraphicsSystem.h"
 #include "objects/UndoStack.h"
 
 namespace Framework {
 namespace {
+
+using namespace InspectorRows;
 
 constexpr float kMaterialColumn = 90.0f;
 constexpr float kPlaybackColumn = 80.0f;
@@ -23,30 +27,7 @@ int gDiffuseChoice = 0;
 int gCharacterChoice = 0;
 int gClipChoice = 0;
 int gBlendChoice = 0;
-
-const std::vector<std::string>& TextureNames() {
-  static const std::vector<std::string> none;
-  return gGraphics ? gGraphics->mTextures.Names() : none;
-}
-
-// A combo over names that keeps `selection` in range; true when the user chose an entry.
-bool ListCombo(const char* id, int& selection, const std::vector<std::string>& names) {
-  if (names.empty()) return false;
-  selection = std::clamp(selection, 0, int(names.size()) - 1);
-  auto itemGetter = [](void* data, int index, const char** text) {
-    *text = (*static_cast<const std::vector<std::string>*>(data))[size_t(index)].c_str();
-    return true;
-  };
-  return ImGui::Combo(id, &selection, itemGetter, const_cast<std::vector<std::string>*>(&names), int(names.size()));
-}
-
-void Label(const char* text, float column) {
-  ImGui::Text("%s", text);
-  if (column > 0.0f) ImGui::SameLine(column);
-  else ImGui::SameLine();
-}
-
-bool Differs(const gmath::vec3& a, const gmath::vec3& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
+int gDeformationChoice = 0;
 
 }  // namespace
 
@@ -120,8 +101,32 @@ void AnimatedMeshRenderer::Inspect() {
     ImGui::SameLine();
     if (ImGui::Button("ApplyBlend")) BlendToAnimation(clips[size_t(gBlendChoice)]);
   }
-  // The deformation rows (and the "Highlight" checkbox among them) follow here for models with
-  // a deformation instance, once deformations exist.
+  InspectModelDeformation();
+}
+
+// The deformation rows, for models that play a deformation of their own.
+void AnimatedMeshRenderer::InspectModelDeformation() {
+  DeformationInstance* instance = ModelDeformation();
+  if (!instance) return;
+  const std::vector<std::string> deformations = instance->GetDeformationList();
+  Label("Deformation : ", kPlaybackColumn);
+  ImGui::Text("%s", instance->deformationName.c_str());
+  ListCombo("##DeformationName", gDeformationChoice, deformations);
+  ImGui::SameLine();
+  if (ImGui::Button("Apply##deformation") && !deformations.empty())
+    SetDeformation(deformations[size_t(gDeformationChoice)]);
+  Label("Deformation Pause", 0.0f);
+  ImGui::Checkbox("##deformpause", &instance->paused);
+  Label("Deformation Loop", 0.0f);
+  ImGui::Checkbox("##deformloop", &instance->loop);
+  Label("Deformation Speed", 0.0f);
+  ImGui::DragFloat("##DeformationSpeed", &instance->speed, 0.05f, -1.0f, 1.0f, "%.3f");
+  float timeField = instance->time;
+  Label("Current Deformation Time", 0.0f);
+  if (ImGui::SliderFloat("##currentdeformtime", &timeField, 0.0f, instance->Duration()) && timeField != instance->time)
+    instance->Seek(timeField);
+  bool highlightField = highlight;
+  if (ImGui::Checkbox("Highlight", &highlightField)) PushUndoable(this, &AnimatedMeshRenderer::SetHighlight, highlightField);
 }
 
 }  // namespace Framework

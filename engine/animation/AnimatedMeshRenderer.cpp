@@ -4,6 +4,7 @@
 
 #include "animation/AnimationConstants.h"
 #include "animation/AnimationSystem.h"
+#include "animation/Deformation.h"
 #include "animation/SkinTable.h"
 #include "graphics/GraphicsSystem.h"
 #include "objects/Composition.h"
@@ -116,7 +117,19 @@ void AnimatedMeshRenderer::Initialize() {
   if (!loaded || !saved.ValidateControllerStatus || saved.CharacterName == kNoName) return;
   if (!ApplyCharacter(saved.CharacterName)) return;  // an unknown character keeps its settings for saving
   ApplySavedAnimation();
+  ApplySavedDeformation();
   loaded = false;
+}
+
+void AnimatedMeshRenderer::ApplySavedDeformation() {
+  DeformationInstance* instance = saved.HavingDeformation ? ModelDeformation() : nullptr;
+  if (!instance) return;
+  instance->SelectDeformation(saved.DeformationName);
+  if (!instance->Ready()) return;
+  instance->Seek(saved.DeformationTime);
+  instance->speed = saved.DeformationPlayBackSpeed;
+  instance->loop = saved.DeformationToLoop;
+  instance->paused = saved.DeformationToPause;
 }
 
 void AnimatedMeshRenderer::ResolveSavedTexture() {
@@ -175,8 +188,16 @@ AnimatedMeshSettings AnimatedMeshRenderer::CurrentSettings() const {
     settings.texture = DiffuseTextureName();
     return settings;
   }
-  AnimatedMeshSettings settings = saved;  // the deformation values stay as read until deformations play
+  AnimatedMeshSettings settings = saved;  // deformation values stay as read while the model plays none
   settings.texture = DiffuseTextureName();
+  if (const DeformationInstance* instance = ModelDeformation()) {
+    settings.HavingDeformation = true;
+    settings.DeformationName = instance->deformationName;
+    settings.DeformationTime = instance->time;
+    settings.DeformationPlayBackSpeed = instance->speed;
+    settings.DeformationToLoop = instance->loop;
+    settings.DeformationToPause = instance->paused;
+  }
   settings.ValidateControllerStatus = true;
   settings.CharacterName = character;
   if (mKeepsSavedAnimation && bound->bindPose) return settings;
@@ -270,24 +291,59 @@ float AnimatedMeshRenderer::GetAnimationTime() {
 
 std::string AnimatedMeshRenderer::GetAnimationName() { return controller ? controller->GetClipName() : kNoName; }
 
-// The deformation operations act on the controller's own deformation instance; no model has
-// one until deformations are loaded, so they answer their defaults.
-std::vector<std::string> AnimatedMeshRenderer::GetDeformationList() { return {}; }
-std::string AnimatedMeshRenderer::GetDeformationName() { return "Error-NoDeformation"; }
-void AnimatedMeshRenderer::SetDeformation(const std::string&) {}
-void AnimatedMeshRenderer::SetDeformationSpeed(float&) {}
+// The deformation operations act on the controller's own deformation instance, which a model
+// has when deformations of it were loaded; without one they answer their defaults.
+DeformationInstance* AnimatedMeshRenderer::ModelDeformation() const {
+  const AnimationController* bound = BoundController();
+  DeformationInstance* instance = bound ? bound->deformation.get() : nullptr;
+  return instance && instance->Ready() ? instance : nullptr;
+}
+
+std::vector<std::string> AnimatedMeshRenderer::GetDeformationList() {
+  const DeformationInstance* instance = ModelDeformation();
+  return instance ? instance->GetDeformationList() : std::vector<std::string>{};
+}
+std::string AnimatedMeshRenderer::GetDeformationName() {
+  const DeformationInstance* instance = ModelDeformation();
+  return instance ? instance->deformationName : "Error-NoDeformation";
+}
+void AnimatedMeshRenderer::SetDeformation(const std::string& name) {
+  if (DeformationInstance* instance = ModelDeformation()) instance->SelectDeformation(name);
+}
+void AnimatedMeshRenderer::SetDeformationSpeed(float& value) {
+  if (DeformationInstance* instance = ModelDeformation()) instance->speed = value;
+}
 void AnimatedMeshRenderer::ResetDeformationSpeed() {
   float normal = 1.0f;
   SetDeformationSpeed(normal);
 }
-void AnimatedMeshRenderer::SetDeformationTime(float&) {}
-void AnimatedMeshRenderer::PauseDeformation() {}
-void AnimatedMeshRenderer::ResumeDeformation() {}
-void AnimatedMeshRenderer::EnableDeformationLoop() {}
-void AnimatedMeshRenderer::DisableDeformationLoop() {}
-bool AnimatedMeshRenderer::IsDeformationFinished() { return true; }
-float AnimatedMeshRenderer::GetDeformationDuration() { return 0.0f; }
-float AnimatedMeshRenderer::GetDeformationTime() { return 0.0f; }
+void AnimatedMeshRenderer::SetDeformationTime(float& time) {
+  if (DeformationInstance* instance = ModelDeformation()) instance->Seek(time);
+}
+void AnimatedMeshRenderer::PauseDeformation() {
+  if (DeformationInstance* instance = ModelDeformation()) instance->paused = true;
+}
+void AnimatedMeshRenderer::ResumeDeformation() {
+  if (DeformationInstance* instance = ModelDeformation()) instance->paused = false;
+}
+void AnimatedMeshRenderer::EnableDeformationLoop() {
+  if (DeformationInstance* instance = ModelDeformation()) instance->loop = true;
+}
+void AnimatedMeshRenderer::DisableDeformationLoop() {
+  if (DeformationInstance* instance = ModelDeformation()) instance->loop = false;
+}
+bool AnimatedMeshRenderer::IsDeformationFinished() {
+  const DeformationInstance* instance = ModelDeformation();
+  return !instance || instance->IsFinished();
+}
+float AnimatedMeshRenderer::GetDeformationDuration() {
+  const DeformationInstance* instance = ModelDeformation();
+  return instance ? instance->Duration() : 0.0f;
+}
+float AnimatedMeshRenderer::GetDeformationTime() {
+  const DeformationInstance* instance = ModelDeformation();
+  return instance ? instance->time : 0.0f;
+}
 
 std::vector<std::string> AnimatedMeshRenderer::GetBoneNames() {
   const AnimationController* bound = BoundController();

@@ -8,6 +8,7 @@
 namespace Framework {
 
 class AnimationController;
+class DeformationInstance;
 class SkinnedMeshBuffers;
 
 // What a renderer saves, in file order: read by Deserialize or copied by a clone and applied by
@@ -123,6 +124,9 @@ class AnimatedMeshRenderer final : public IAnimatedMeshRenderer {
  private:
   void ResolveSavedTexture();
   void ApplySavedAnimation();
+  void ApplySavedDeformation();
+  void InspectModelDeformation();
+  DeformationInstance* ModelDeformation() const;  // the bound model's ready instance, else null
   AnimationController* BoundController() const;  // null without a bound model
 
   // A saved clip the model lacks: kept for saving while the controller shows the rest pose.

@@ -5,6 +5,7 @@
 
 #include "animation/AnimationConstants.h"
 #include "animation/AnimationLibrary.h"
+#include "animation/Deformation.h"
 #include "core/Logger.h"
 
 namespace Framework {
@@ -89,8 +90,28 @@ AnimationController::AnimationController(AnimationLibrary* owningLibrary) : libr
 
 AnimationController::~AnimationController() = default;
 
-void AnimationController::AttachModelDeformation() {}
-void AnimationController::StepModelDeformation(float) {}
+
+void AnimationController::AttachModelDeformation() {
+  deformation.reset();
+  deformedVertices.clear();
+  const DeformationSet* set = deformations ? deformations->FindSet(model->name) : nullptr;
+  if (!set || set->deformations.empty()) return;
+  for (const auto& [name, frames] : set->deformations) {
+    if (frames.vertexIndices.empty() || frames.largestIndex >= model->vertices.size()) {
+      LogLinef("Deformation: %s of %s lists vertices the model lacks; the model plays undeformed", name.c_str(),
+               model->name.c_str());
+      return;
+    }
+  }
+  deformedVertices = model->vertices;
+  skinnedData.vertices = &deformedVertices;
+  deformation = std::make_unique<DeformationInstance>(deformations);
+  deformations->AttachMesh(*deformation, model->name, &deformedVertices, buffers, &model->vertices);
+}
+
+void AnimationController::StepModelDeformation(float dt) {
+  if (deformation) deformation->Step(dt);
+}
 
 const std::string& AnimationController::ModelName() const { return model ? model->name : NoName(); }
 

@@ -10,6 +10,7 @@ namespace Framework {
 
 class AnimationLibrary;
 class DeformationInstance;
+class DeformationLibrary;
 class SkinnedMeshBuffers;
 
 // Per-bone run-time state: this frame's interpolated values and matrices, and the spring.
@@ -85,8 +86,11 @@ class AnimationController {
   float speed = 1.0f;
   AnimationLibrary* library = nullptr;
   SkinnedMeshBuffers* buffers = nullptr;
-  // Owned; set when the bound model has deformations of its own (none are loaded yet).
-  DeformationInstance* deformation = nullptr;
+  DeformationLibrary* deformations = nullptr;
+  // Set when the bound model has deformations of its own; it plays on deformedVertices, the
+  // controller's copy of the model's vertices, which the skinned buffers then draw.
+  std::unique_ptr<DeformationInstance> deformation;
+  std::vector<SkinnedVertex> deformedVertices;
   std::string queuedClipName;
   bool hasQueued = false;
   const gmath::vec3* trackedPosition = nullptr;  // the owner Transform's translation
@@ -101,7 +105,7 @@ class AnimationController {
   void TrackMotion(float dt);
   void BuildBlendClip(const AnimationClip& source, const AnimationClip& target);
   // The deformation that plays on this controller's own skinned copy: attached when a model is
-  // bound and stepped before the pose. Both do nothing until deformations exist.
+  // bound and stepped before the pose.
   void AttachModelDeformation();
   void StepModelDeformation(float dt);
 

@@ -1,29 +1,13 @@
 #include "animation/AnimationLibrary.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "animation/SkeletalFiles.h"
 #include "core/Logger.h"
-#include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 namespace Framework {
-namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream file(Platform::NormalizeSeparators(path), std::ios::binary);
-  if (!file) return false;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  text = contents.str();
-  return true;
-}
-
-}  // namespace
-
 bool AnimationLibrary::LoadSkeletalModel(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, text)) {
+  if (!Platform::ReadTextFile(path, text)) {
     LogLinef("Animation: cannot open skeletal model %s", path.c_str());
     return false;
   }
@@ -37,7 +21,7 @@ bool AnimationLibrary::LoadClip(const std::string& path) {
     return false;
   }
   std::string text;
-  if (!ReadWholeFile(path, text)) {
+  if (!Platform::ReadTextFile(path, text)) {
     LogLinef("Animation: cannot open clip %s", path.c_str());
     return false;
   }

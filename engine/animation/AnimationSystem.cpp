@@ -18,13 +18,17 @@ AnimationSystem::AnimationSystem() { gAnimation = this; }
 
 AnimationSystem::~AnimationSystem() {
   if (gGraphics && gGraphics->mSkinnedMeshes == this) gGraphics->mSkinnedMeshes = nullptr;
+  if (gGraphics && gGraphics->mDeformingMeshes == this) gGraphics->mDeformingMeshes = nullptr;
   controllers.clear();
+  deformationInstances.clear();
   if (gAnimation == this) gAnimation = nullptr;
 }
 
 void AnimationSystem::Initialize() {
   if (!gGraphics) return;
   gGraphics->mSkinnedMeshes = this;
+  gGraphics->mDeformingMeshes = this;
+  deformations.gpuUpload = gGraphics->HasGL();
   if (gGraphics->HasGL()) CheckSkeletonLimit();
 }
 
@@ -42,6 +46,11 @@ void AnimationSystem::LateInitialize() {
     if (Contains(name, ".smodl")) library.LoadSkeletalModel("Resources/SkeletalModel/" + name);
   for (const std::string& name : ResourceList("Animation"))
     if (Contains(name, ".anim")) library.LoadClip("Resources/Animation/" + name);
+  for (const std::string& name : ResourceList("Deformation"))
+    if (Contains(name, ".deformation")) deformations.LoadDeformation("Resources/Deformation/" + name);
+  for (const std::string& name : ResourceList("OptimizeDeformation"))
+    if (Contains(name, ".optdeformation"))
+      deformations.LoadOptimizedDeformation("Resources/OptimizeDeformation/" + name);
 }
 
 void AnimationSystem::Update(float dt) {
@@ -50,11 +59,30 @@ void AnimationSystem::Update(float dt) {
   StepDeformationInstances(dt);
 }
 
-void AnimationSystem::StepDeformationInstances(float) {}
+void AnimationSystem::StepDeformationInstances(float dt) {
+  for (auto& [owner, instance] : deformationInstances) instance->Step(dt);
+}
+
+DeformationInstance* AnimationSystem::CreateDeformationInstance(ObjectId owner) {
+  std::unique_ptr<DeformationInstance>& instance = deformationInstances[owner];
+  if (!instance) instance = std::make_unique<DeformationInstance>(&deformations);
+  return instance.get();
+}
+
+void AnimationSystem::EraseDeformationInstance(ObjectId owner) { deformationInstances.erase(owner); }
+
+DeformationInstance* AnimationSystem::FindDeformationInstance(ObjectId owner) {
+  const auto found = deformationInstances.find(owner);
+  return found == deformationInstances.end() ? nullptr : found->second.get();
+}
 
 void AnimationSystem::Shutdown() {
   if (GpuReady())
     for (auto& [owner, node] : controllers) node->buffers.Release();
+  for (auto& [owner, instance] : deformationInstances) instance->ReleaseGpu();
+  for (auto& [owner, node] : controllers)
+    if (node->controller.deformation) node->controller.deformation->ReleaseGpu();
+  deformations.gpuUpload = false;
   mReleased = true;
 }
 
@@ -67,7 +95,7 @@ AnimationController* AnimationSystem::CreateController(ObjectId owner, const Ani
              ObjectIdToText(owner).c_str());
     return nullptr;
   }
-  if (inserted) found->second = std::make_unique<ControllerNode>(&library);
+  if (inserted) found->second = std::make_unique<ControllerNode>(&library, &deformations);
   ControllerNode& node = *found->second;
   node.renderer = renderer;
   if (GpuReady()) node.buffers.Create(&library.EmptySkinnedData());

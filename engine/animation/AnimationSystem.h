@@ -5,8 +5,10 @@
 
 #include "animation/AnimationController.h"
 #include "animation/AnimationLibrary.h"
+#include "animation/Deformation.h"
 #include "animation/SkinnedMeshBuffers.h"
 #include "core/System.h"
+#include "graphics/DeformingDrawing.h"
 #include "graphics/SkinnedDrawing.h"
 #include "objects/ObjectId.h"
 
@@ -16,17 +18,21 @@ class AnimatedMeshRenderer;
 
 // One object's controller and the GPU buffers that draw it.
 struct ControllerNode {
-  explicit ControllerNode(AnimationLibrary* library) : controller(library) { controller.buffers = &buffers; }
+  ControllerNode(AnimationLibrary* library, DeformationLibrary* deformations) : controller(library) {
+    controller.buffers = &buffers;
+    controller.deformations = deformations;
+  }
   AnimationController controller;
   SkinnedMeshBuffers buffers;
   const AnimatedMeshRenderer* renderer = nullptr;  // the one renderer that drives it
 };
 
-// System 6: owns the skeletal models and clips, one controller per object with an
+// System 6: owns the skeletal models and clips, the deformations and the deforming renderers'
+// instances (keyed by owner id), one controller per object with an
 // AnimatedMeshRenderer (keyed by owner id), and their skinned buffers. Every frame, in every
 // game state and also while the game is paused, it advances the controllers by ascending owner
 // id. It gives the renderer the skinned draws of the camera, shadow and picking passes.
-class AnimationSystem final : public System, public SkinnedMeshDrawing {
+class AnimationSystem final : public System, public SkinnedMeshDrawing, public DeformingMeshDrawing {
  public:
   AnimationSystem();
   ~AnimationSystem() override;
@@ -54,16 +60,26 @@ class AnimationSystem final : public System, public SkinnedMeshDrawing {
   SkinnedMeshBuffers* FindBuffers(ObjectId owner);
   const std::map<ObjectId, std::unique_ptr<ControllerNode>>& Controllers() const { return controllers; }
 
+  // The object's deformation instance, made empty when it has none yet.
+  DeformationInstance* CreateDeformationInstance(ObjectId owner);
+  // Destroys the object's instance and its own model.
+  void EraseDeformationInstance(ObjectId owner);
+  DeformationInstance* FindDeformationInstance(ObjectId owner);
+
   // The renderer's skinned passes (AnimatedMeshPasses.cpp).
   void DrawShaded() override;
   void DrawWithCurrentProgram(const std::function<void(ObjectId owner)>& beforeDraw) override;
+  // The deforming renderers' passes (DeformingMeshPasses.cpp).
+  void DrawDeformingShaded() override;
+  void DrawDeformingWithCurrentProgram(const std::function<void(ObjectId owner)>& beforeDraw) override;
 
   AnimationLibrary library;
   std::map<ObjectId, std::unique_ptr<ControllerNode>> controllers;
+  DeformationLibrary deformations;
+  std::map<ObjectId, std::unique_ptr<DeformationInstance>> deformationInstances;
 
  private:
-  // Deformation instances of deforming renderers are stepped here, after the controllers,
-  // once deformations exist.
+  // The deforming renderers' instances, after the controllers.
   void StepDeformationInstances(float dt);
   void CheckSkeletonLimit() const;
   bool GpuReady() const;

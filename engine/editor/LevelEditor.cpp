@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "core/CoreEngine.h"
 #include "core/InputSystem.h"
+#include "core/ResourceIndex.h"
 #include "core/Profiler.h"
 #include "core/WindowSystem.h"
 #include "editor/EditorGlobals.h"
@@ -15,6 +16,7 @@
 #include "editor/ImGuiInput.h"
 #include "editor/ImGuiSetup.h"
 #include "graphics/DebugDraw.h"
+#include "graphics/GraphicsSystem.h"
 #include "objects/Component.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
@@ -103,9 +105,18 @@ void LevelEditor::LateInitialize() {
     for (const std::string& name : names) mComponentNames.append(name).push_back('\0');
     mComponentCount = int32_t(names.size());
   }
-  // The first scene file's models go to the renderer's model table once there is a renderer.
+  LoadFirstScene();
   mTagNames.clear();
   for (const char* tag : kObjectTagNames) mTagNames.append(tag).push_back('\0');
+}
+
+// The first scene file the resource index lists adds its objects to the renderer's models.
+void LevelEditor::LoadFirstScene() {
+  const std::vector<std::string>& scenes = ResourceList("Scenes");
+  if (!gGraphics || scenes.empty()) return;
+  std::vector<gmath::vec3> centres;
+  std::vector<int> modelIndices;
+  gGraphics->LoadSceneModels("Resources/Scenes/" + scenes.front(), centres, modelIndices);
 }
 
 void LevelEditor::SendMessage(Message* message) {

@@ -166,6 +166,7 @@ class LevelEditor final : public System {
   std::string mMergeName;
 
  private:
+  void LoadFirstScene();
   void HandleFunctionKeys();
   void PlayTestFrame(float dt);
   void EditorFrame(float dt);

@@ -450,7 +450,7 @@ void GraphicsSystem::RenderCameraPass(int cameraId) {
   glActiveTexture(GL_TEXTURE0);
   RenderMeshRenderers(cameraId, MeshPassMode::kShaded);
   if (mSkinnedMeshes) mSkinnedMeshes->DrawShaded();
-  // Deforming meshes are drawn here once their renderers exist.
+  if (mDeformingMeshes) mDeformingMeshes->DrawDeformingShaded();
   RenderSkybox(*camera);
   gDebugDraw.AddBox(kCanvasBoxMin, kCanvasBoxMax, DebugDraw::PackColor(255, 0, 255, 255));
   RenderSprites(cameraId);

@@ -18,6 +18,7 @@
 #include "graphics/ShaderProgram.h"
 #include "graphics/ShadowMap.h"
 #include "graphics/SkinnedDrawing.h"
+#include "graphics/DeformingDrawing.h"
 #include "graphics/SkyboxLibrary.h"
 #include "graphics/SpriteLibrary.h"
 #include "graphics/TextRenderer.h"
@@ -100,6 +101,8 @@ class GraphicsSystem final : public System {
   void QueueCanvasImage(const std::string& textureName, const gmath::vec3& position, const gmath::vec2& scale,
                         float rotationDegrees, const gmath::vec4& colour);
 
+  // Adds every object of a scene file to the model library (recentred), with its material.
+  void LoadSceneModels(const std::string& path, std::vector<gmath::vec3>& centres, std::vector<int>& modelIndices);
   // The sprite tables (Resources/spritesheets.dat, Resources/animation2d.dat): read at start
   // after the textures, written at every LevelClear; a save returns false when it failed.
   void LoadSpriteSheets();
@@ -144,6 +147,7 @@ class GraphicsSystem final : public System {
   CameraManager mCameraManager;
   SceneLights mLights;
   ModelLibrary mModels;
+  std::vector<std::string> mSceneMaterialValues;  // of the last scene file read
   TextureLibrary mTextures;
   SkyboxLibrary mSkyboxes;
   ShadowMap mShadowMap;
@@ -160,6 +164,7 @@ class GraphicsSystem final : public System {
   Canvas mCanvas;
   TextRenderer mTextRenderer;
   SkinnedMeshDrawing* mSkinnedMeshes = nullptr;  // the animation system's skinned draws, when it runs
+  DeformingMeshDrawing* mDeformingMeshes = nullptr;  // its deforming meshes, when it runs
 
  private:
   void InitializeOpenGL();

@@ -37,6 +37,7 @@ void GraphicsSystem::RenderShadowMap(const vec3& focus) {
   if (UseProgram(mPrograms.depth)) {
     SetUniformMatrix("lightSpaceMatrix", mLightMatrices.lightSpace);
     RenderMeshRenderers(0, MeshPassMode::kShadow);
+    if (mDeformingMeshes) mDeformingMeshes->DrawDeformingWithCurrentProgram(nullptr);
   }
   if (mSkinnedMeshes && UseProgram(mPrograms.animatedDepth)) {
     SetUniformMatrix("lightSpaceMatrix", mLightMatrices.lightSpace);

@@ -83,12 +83,7 @@ int ModelLibrary::AddModel(const std::string& name, MeshData mesh) {
   model.mIndexCount = static_cast<int>(mesh.indices.size());
   model.mesh = std::move(mesh);
   model.mName = name;
-  if (mGpuUpload) {
-    glGenVertexArrays(1, &model.mVertexArray);
-    glGenBuffers(1, &model.mVertexBuffer);
-    glGenBuffers(1, &model.mElementBuffer);
-    Upload(model);
-  }
+  if (mGpuUpload) CreateModelBuffers(model);
   const int index = static_cast<int>(mModels.size());
   mModels.push_back(std::move(model));
   mIndexByName[name] = static_cast<int>(mNames.size());
@@ -96,8 +91,25 @@ int ModelLibrary::AddModel(const std::string& name, MeshData mesh) {
   return index;
 }
 
+void Model::AssignGeometry(const MeshData& source) {
+  mesh.vertices = source.vertices;
+  mesh.indices = source.indices;
+  mesh.bounds = source.bounds;
+  mIndexCount = static_cast<int>(source.indices.size());
+  mBox = source.bounds;
+}
+
+void ReleaseModelBuffers(Model& model) {
+  if (model.mVertexArray != 0) glDeleteVertexArrays(1, &model.mVertexArray);
+  if (model.mVertexBuffer != 0) glDeleteBuffers(1, &model.mVertexBuffer);
+  if (model.mElementBuffer != 0) glDeleteBuffers(1, &model.mElementBuffer);
+  model.mVertexArray = model.mVertexBuffer = model.mElementBuffer = 0;
+}
+
+namespace {
+
 // Fills the model's buffers and records the vertex layout in its vertex array, which stays bound.
-void ModelLibrary::Upload(Model& model) {
+void UploadModel(Model& model) {
   const MeshData& mesh = model.mesh;
   glBindVertexArray(model.mVertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, model.mVertexBuffer);
@@ -115,6 +127,15 @@ void ModelLibrary::Upload(Model& model) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
+}
+
+}  // namespace
+
+void CreateModelBuffers(Model& model) {
+  glGenVertexArrays(1, &model.mVertexArray);
+  glGenBuffers(1, &model.mVertexBuffer);
+  glGenBuffers(1, &model.mElementBuffer);
+  UploadModel(model);
 }
 
 int ModelLibrary::Find(const std::string& name) const {
@@ -146,16 +167,12 @@ void ModelLibrary::CreatePlaneModel(float repeat) {
   plane.mBox = mesh.bounds;
   plane.mIndexCount = static_cast<int>(mesh.indices.size());
   plane.mesh = std::move(mesh);
-  if (mGpuUpload && plane.mVertexArray != 0) Upload(plane);
+  if (mGpuUpload && plane.mVertexArray != 0) UploadModel(plane);
 }
 
 void ModelLibrary::Release() {
   if (mGpuUpload) {
-    for (Model& model : mModels) {
-      glDeleteVertexArrays(1, &model.mVertexArray);
-      glDeleteBuffers(1, &model.mVertexBuffer);
-      glDeleteBuffers(1, &model.mElementBuffer);
-    }
+    for (Model& model : mModels) ReleaseModelBuffers(model);
   }
   mModels.clear();
   mNames.clear();

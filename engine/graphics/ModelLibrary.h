@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,16 @@ struct Model {
   int mIndexCount = 0;
   BoundingBox mBox;
   std::string mName;
+
+  // Copies the mesh's lists, index count and box; the GL objects and the name stay.
+  void AssignGeometry(const MeshData& source);
 };
+
+// Generates the model's vertex array and buffers and uploads its lists, describing the vertex
+// layout in the vertex array, which stays bound.
+void CreateModelBuffers(Model& model);
+// Deletes the model's GL objects (those it has) and zeroes their names.
+void ReleaseModelBuffers(Model& model);
 
 inline constexpr int kCubeModel = 0;
 inline constexpr int kPlaneModel = 1;
@@ -48,6 +58,8 @@ class ModelLibrary {
   int Find(const std::string& name) const;               // -1 when unknown
   const Model* Get(int index) const;                     // null out of range
   int Count() const;
+  // Model index -> material value of the scene file that added the model.
+  std::map<int, std::string> mMaterialByModel;
   const std::vector<std::string>& Names() const;
   // Rebuilds model 1 with texture coordinates 0..repeat in its existing buffers; adds it as
   // "plane" when the library has no model 1 yet.
@@ -58,8 +70,6 @@ class ModelLibrary {
   void SetGpuUpload(bool enabled) { mGpuUpload = enabled; }
 
  private:
-  void Upload(Model& model);
-
   std::vector<Model> mModels;
   std::vector<std::string> mNames;
   std::unordered_map<std::string, int> mIndexByName;

@@ -3,63 +3,17 @@
 // playback.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/LevelRun.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBin = std::string(ORX_BINARY_DIR) + "/bin/";
-
-// Runs one of our own tools with fixed arguments; true when it exits with 0.
-bool RunTool(const std::string& command) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  while (fread(buffer, 1, sizeof buffer, pipe) > 0) {
-  }
-  const int status = pclose(pipe);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string Object(const std::string& name, const std::string& guid, const std::string& y, const std::string& z,
-                   const std::string& components, int count) {
-  return "<GameObject GameObjectName=\"" + name + "\" ComponentCount=\"" + std::to_string(count) +
-         "\"><ObjectTag Value=\"0\"/><GUID Value=\"" + guid +
-         "\"/><Active Value=\"true\"/><Parent Value=\"0\"/><Children/><Transform><Active Value=\"true\"/>"
-         "<Translation X=\"0\" Y=\"" + y + "\" Z=\"" + z + "\"/><Scale X=\"1\" Y=\"1\" Z=\"1\"/>"
-         "<Rotation M00=\"1\" M01=\"0\" M02=\"0\" M10=\"0\" M11=\"1\" M12=\"0\" M20=\"0\" M21=\"0\" M22=\"1\"/>"
-         "</Transform>" + components + "</GameObject>";
-}
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Image Load(const std::string& path) {
-  Image image;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
-  if (!pixels) return image;
-  image.rgb.assign(pixels, pixels + size_t(image.width) * size_t(image.height) * 3);
-  stbi_image_free(pixels);
-  return image;
-}
-
-int RedPixels(const Image& image) {
-  int count = 0;
-  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-    if (image.rgb[i] > image.rgb[i + 1] + 60 && image.rgb[i] > image.rgb[i + 2] + 60) ++count;
-  return count;
-}
+using namespace OrxTest;
 
 TEST(AnimatedLevel, ALoopingBendMovesOnScreenAndItsPlaybackIsSaved) {
   OrxTest::ScratchFolder scratch;

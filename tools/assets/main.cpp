@@ -16,6 +16,7 @@
 #include "VideoClip.h"
 #include "SpriteAssets.h"
 #include "Sounds.h"
+#include "DeformationAssets.h"
 #include "SkeletalAssets.h"
 #include "graphics/MeshFile.h"
 #include "graphics/TextureFile.h"
@@ -49,6 +50,9 @@ const char* const kUsage =
     "  orx-assets sound noise SECONDS OUT.ogg|OUT.wav\n"
     "  orx-assets bank OUT.bank PATH=FILE[,loop][,volume=V][,fadeout=S][,param=NAME:MIN:MAX:DEFAULT]...\n"
     "  orx-assets skeletal arm|figure MODELFOLDER CLIPFOLDER\n"
+    "  orx-assets deformation pulse FRAMES OUT.deformation\n"
+    "  orx-assets optdeformation arm|figure FRAMES OUT.optdeformation\n"
+    "  orx-assets scene two-objects OUT\n"
     "DDS textures carry their mip-map chain; sky-box faces are one 64 x 64 level each.\n";
 
 int Fail(const std::string& message) {
@@ -299,6 +303,9 @@ int main(int argc, char** argv) {
   if (command == "sound") return Assets::SoundCommand(args);
   if (command == "bank") return Assets::BankCommand(args);
   if (command == "skeletal") return SkeletalCommand(args);
+  if (command == "deformation") return Assets::DeformationCommand(args);
+  if (command == "optdeformation") return Assets::OptimizedDeformationCommand(args);
+  if (command == "scene") return Assets::SceneCommand(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::printf("%s", kUsage);
     return 0;

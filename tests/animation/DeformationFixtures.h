@@ -1,0 +1,16 @@
+#pragma once
+#include <sstream>
+#include <string>
+
+namespace OrxTest {
+
+// Frame k puts vertex i at (k, i, 0), so an uploaded x reads as the interpolated frame number.
+inline std::string DeformationText(int vertexCount, int frameCount) {
+  std::ostringstream text;
+  text << "made by hand\nVertices " << vertexCount << "\nFrames " << frameCount << "\n";
+  for (int k = 0; k < frameCount; ++k)
+    for (int i = 0; i < vertexCount; ++i) text << k << " " << i << " 0\n";
+  return text.str();
+}
+
+}  // namespace OrxTest
