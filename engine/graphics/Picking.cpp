@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/Console.h"
+#include "graphics/DeformingDrawing.h"
 #include "graphics/GraphicsSystem.h"
 #include "graphics/SkinnedDrawing.h"
 #include "graphics/MeshRenderer.h"
@@ -57,15 +58,15 @@ ObjectId GraphicsSystem::PickObject(int x, int y) {
         record(renderer, *transform);
         DrawMesh(*model);
       });
-    // Animated mesh renderers follow with the same numbering; the skinned draw sets their model
-    // matrix and bones itself.
-    if (mSkinnedMeshes)
-      mSkinnedMeshes->DrawWithCurrentProgram([&](ObjectId owner) {
-        const int pickNumber = int(pickTable.size());
-        pickTable[pickNumber] = owner;
-        SetUniformVec4("pickingColor", PickColour(pickNumber));
-      });
-    // Deforming mesh renderers follow them here in the same way, drawing their deformed mesh.
+    // Animated and deforming mesh renderers follow with the same numbering; their draws set the
+    // model matrix (and the bones) themselves.
+    auto recordOwner = [&](ObjectId owner) {
+      const int pickNumber = int(pickTable.size());
+      pickTable[pickNumber] = owner;
+      SetUniformVec4("pickingColor", PickColour(pickNumber));
+    };
+    if (mSkinnedMeshes) mSkinnedMeshes->DrawWithCurrentProgram(recordOwner);
+    if (mDeformingMeshes) mDeformingMeshes->DrawDeformingWithCurrentProgram(recordOwner);
   }
 
   glFinish();

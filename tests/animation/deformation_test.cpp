@@ -96,7 +96,9 @@ TEST_P(DeformationSteps, EndsInTheExpectedPairAndTime) {
   EXPECT_EQ(played.frame, c.frame);
   EXPECT_EQ(played.nextFrame, c.nextFrame);
   EXPECT_NEAR(played.weight, c.weight, 1e-4f);
-  if (c.shown >= 0.0f) EXPECT_NEAR(ShownFrame(), c.shown, 1e-4f);
+  if (c.shown >= 0.0f) {
+    EXPECT_NEAR(ShownFrame(), c.shown, 1e-4f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"SeekPastTheEndShowsTheLastFrame", "Ten", true, 1.0f, 1.0f, 0, 0.0f, 0.144f, 8, 9, 1.0f, 9.0f},
         StepCase{"TwoFrameSeekPastTheEnd", "Two", true, 1.0f, 1.0f, 0, 0.0f, 0.016f, 0, 1, 1.0f, 1.0f},
         StepCase{"ZeroSpeedStaysPut", "Ten", true, 0.0f, 0.05f, 3, 0.02f, 0.05f, 3, 4, 0.125f, 3.125f}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StepCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Deformations, SeekBelowZeroShowsFrameZero) {
   Attach("Ten").Seek(0.05f);
