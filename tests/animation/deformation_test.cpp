@@ -258,6 +258,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"OptimizedTruncated", OptimizedText({0, 1}, 3).substr(0, 30), true, true},
                       BadFile{"OptimizedHugeCount", "x\nIndices 999999999\n1 2\n", true, true},
                       BadFile{"OptimizedNegativeIndex", "x\nIndices 1\n-4\nFrames 2\n0 0 0\n1 1 1\n", true, true}),
-    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadFile>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScene{"HugeVertexCount", Replace(kTwoObjects, "Vertices 3\n0 0 0", "Vertices 99999999\n0 0 0")},
                       BrokenScene{"HugeObjectCount", Replace(kTwoObjects, "Objects 2", "Objects 2000000000")},
                       BrokenScene{"NegativeMaterialCount", Replace(kTwoObjects, "Materials 3", "Materials -3")}),
-    [](const ::testing::TestParamInfo<BrokenScene>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BrokenScene>& testCase) { return std::string(testCase.param.name); });
 
 TEST(SceneFile, AMissingFileIsReportedAndReadsNothing) {
   OrxTest::CapturedLog log;
