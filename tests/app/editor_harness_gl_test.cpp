@@ -13,6 +13,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/LevelText.h"
+#include "support/CommandRun.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -82,13 +83,9 @@ class EditorRun : public ::testing::Test {
     OrxTest::WriteWholeFile(events, script.Lines());
     const std::string command = "HOME=" + (mScratch / "home") + " XDG_DOCUMENTS_DIR= " + kHarness + " --workdir " +
                                 (mScratch / "game") + " --dt 0.016 --events " + events + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
-    mExitCode = pclose(pipe);
-    return output;
+    const OrxTest::CommandResult result = OrxTest::RunCommand(command);
+    mExitCode = result.exitCode;
+    return result.output;
   }
   std::string Log() const { return OrxTest::ReadWholeFile(mScratch / "game/LatestLog.txt"); }
   // Ctrl+L, a click on the row, a click on "Load", then Enter: 22 frames from `frame`.

@@ -20,6 +20,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/TransformGizmo.h"
 #include "graphics/Camera.h"
+#include "support/CommandRun.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -82,13 +83,9 @@ class EditorPicking : public ::testing::Test {
     OrxTest::WriteWholeFile(events, script.Lines());
     const std::string command = "HOME=" + (mScratch / "home") + " XDG_DOCUMENTS_DIR= " + kHarness + " --workdir " +
                                 (mScratch / "game") + " --dt 0.016 --events " + events + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
-    mExitCode = pclose(pipe);
-    return output;
+    const OrxTest::CommandResult result = OrxTest::RunCommand(command);
+    mExitCode = result.exitCode;
+    return result.output;
   }
   // The row of the splash level in the Load dialog: the level files sorted as the resource index
   // lists them (case-insensitively).

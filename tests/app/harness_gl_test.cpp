@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 
+#include "support/CommandRun.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -23,22 +24,8 @@ namespace {
 const std::string kHarness = std::string(ORX_BINARY_DIR) + "/bin/orx-harness";
 const std::string kGameFolder = std::string(ORX_SOURCE_DIR) + "/game";
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-// Runs a command line (our own fixed arguments, no outside input) and collects its stdout.
-RunResult RunCommand(const std::string& command) {
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (size_t read = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, read);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using RunResult = OrxTest::CommandResult;
+using OrxTest::RunCommand;
 
 // A copy of the sample game's working folder, a private HOME for the log, and the harness.
 class HarnessRun : public ::testing::Test {

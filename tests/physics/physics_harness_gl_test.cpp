@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/CommandRun.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -19,14 +20,10 @@ const std::string kGameFolder = std::string(ORX_SOURCE_DIR) + "/game";
 
 // Runs the harness (our own fixed arguments) with a private HOME for its session log.
 std::string RunHarness(const std::string& home, const std::string& arguments, int& exitCode) {
-  std::string output;
-  FILE* pipe = popen(("HOME=" + home + " XDG_DOCUMENTS_DIR= " + kHarness + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  while (size_t read = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
-  const int status = pclose(pipe);
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
+  const OrxTest::CommandResult result =
+      OrxTest::RunCommand("HOME=" + home + " XDG_DOCUMENTS_DIR= " + kHarness + " " + arguments + " 2>&1");
+  exitCode = result.exitCode;
+  return result.output;
 }
 
 std::string BoxObject(const char* name, const char* guid, float y, const char* scale, int bodyType,

@@ -1,10 +1,10 @@
 #pragma once
 #include <stb/stb_image.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/CommandRun.h"
 
 // What the tests that run a hand-written level through our tools share: running a tool, one
 // level object with its transform, and reading a screenshot back.
@@ -13,15 +13,7 @@ namespace OrxTest {
 inline const std::string kBin = std::string(ORX_BINARY_DIR) + "/bin/";
 
 // Runs one of our own tools with fixed arguments; true when it exits with 0.
-inline bool RunTool(const std::string& command) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  while (fread(buffer, 1, sizeof buffer, pipe) > 0) {
-  }
-  const int status = pclose(pipe);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+inline bool RunTool(const std::string& command) { return RunCommand(command + " 2>&1").exitCode == 0; }
 
 inline std::string Object(const std::string& name, const std::string& guid, const std::string& y, const std::string& z,
                    const std::string& components, int count) {
