@@ -7,4 +7,5 @@
 #include "AllScripts/Spawner.h"
 #include "AllScripts/ContactGlow.h"
 #include "AllScripts/Spinner.h"
+#include "AllScripts/TitleText.h"
 #include "AllScripts/Walker.h"

@@ -8,5 +8,6 @@ set(SCRIPT_SOURCES
   AllScripts/Spawner.cpp
   AllScripts/ContactGlow.cpp
   AllScripts/Spinner.cpp
+  AllScripts/TitleText.cpp
   AllScripts/Walker.cpp
 )

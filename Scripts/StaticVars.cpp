@@ -16,5 +16,6 @@ ScriptManager* ScriptManager::manager = &gScriptManager;
 	RayProbe RayProbe1;
 	Spawner Spawner1;
 	Spinner Spinner1;
+	TitleText TitleText1;
 	Walker Walker1;
 }

@@ -194,12 +194,12 @@ TEST_F(EditorRun, LoadingALevelAppliesItsGammaAndKeepsEveryScriptName) {
   ASSERT_EQ(mExitCode, 0) << output;
   ASSERT_NE(Log().find("[LOADED] Bright.xml has been loaded."), std::string::npos) << Log();
 
-  // Right of the profiler window and above the console, where the view shows through.
+  // Between the object list and the inspector, above the console, where the view shows through.
   auto viewBrightness = [](const std::string& shot) {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
     if (!pixels) return -1;
-    const unsigned char* p = pixels + (size_t(height / 3) * size_t(width) + size_t(width - 150)) * 3;
+    const unsigned char* p = pixels + (size_t(height / 4) * size_t(width) + size_t(width * 3 / 5)) * 3;
     const int sum = p[0] + p[1] + p[2];
     stbi_image_free(pixels);
     return sum;

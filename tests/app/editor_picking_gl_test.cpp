@@ -5,7 +5,9 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,12 +90,26 @@ class EditorPicking : public ::testing::Test {
     mExitCode = pclose(pipe);
     return output;
   }
-  // The splash level through Load File (its only row), in frames 5 to 26.
-  static HarnessScript LoadSplash() {
+  // The row of the splash level in the Load dialog: the level files sorted as the resource index
+  // lists them (case-insensitively).
+  int SplashRow() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(mScratch / "game/Resources/LevelData"))
+      if (entry.path().extension() == ".xml") names.push_back(entry.path().filename().string());
+    auto lower = [](std::string text) {
+      for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+      return text;
+    };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    return int(std::find(names.begin(), names.end(), "SplashScreen.xml") - names.begin());
+  }
+  // The splash level through Load File, in frames 5 to 26.
+  HarnessScript LoadSplash() const {
     const OrxTest::EditorLayout layout;
+    const int row = SplashRow();
     HarnessScript script;
     script.CtrlKey(5, 'L');
-    script.Click(8, layout.ListRow(false, 0).x, layout.ListRow(false, 0).y);
+    script.Click(8, layout.ListRow(false, row).x, layout.ListRow(false, row).y);
     script.Click(14, layout.ActionButton(false).x, layout.ActionButton(false).y);
     return script.Key(21, kEnter);
   }
@@ -146,12 +162,18 @@ TEST_F(EditorPicking, ThreeObjectsPickedWithCtrlAndDeletedLeaveTheLevelThreeShor
 // Physics off (the gizmo hides while it runs), a click on the crate, its X handle dragged by 100
 // pixels along the axis, Ctrl+S; the second run undoes the drag with F7 and saves again.
 TEST_F(EditorPicking, DraggingTheCratesXHandleSavesOnlyItsXAndF7SavesItBackAsItWas) {
-  // The same frames with physics off from the same frame, so that moving bodies agree.
-  HarnessScript baselineScript = LoadSplash();
-  baselineScript.CtrlKey(30, 'P').CtrlKey(54, 'S');
-  Run("--state 10 --frames 70", baselineScript);
-  ASSERT_EQ(mExitCode, 0);
-  const std::string baseline = OrxTest::ReadWholeFile(Level("SplashScreen"));
+  // The same frames with physics off from the same frame, so that moving bodies agree; saved at
+  // the frames the runs below save at, since particles and animations move on in the editor too.
+  auto baselineAt = [&](int saveFrame, int frames) {
+    ResetGame();
+    HarnessScript baselineScript = LoadSplash();
+    baselineScript.CtrlKey(30, 'P').CtrlKey(saveFrame, 'S');
+    Run("--state 10 --frames " + std::to_string(frames), baselineScript);
+    EXPECT_EQ(mExitCode, 0);
+    return OrxTest::ReadWholeFile(Level("SplashScreen"));
+  };
+  const std::string baseline = baselineAt(54, 70);
+  const std::string undoneBaseline = baselineAt(62, 75);
 
   const Framework::Camera camera = LoadedLevelCamera();
   const Framework::GizmoPose crate{{0, 1, 0}, gmath::mat3(), {1, 1, 1}};
@@ -191,7 +213,7 @@ TEST_F(EditorPicking, DraggingTheCratesXHandleSavesOnlyItsXAndF7SavesItBackAsItW
   ResetGame();
   Run("--state 10 --frames 75", dragScript(true));
   ASSERT_EQ(mExitCode, 0);
-  EXPECT_EQ(OrxTest::ReadWholeFile(Level("SplashScreen")), baseline);
+  EXPECT_EQ(OrxTest::ReadWholeFile(Level("SplashScreen")), undoneBaseline);
 }
 
 // The sky box combo of World Settings, with the window placed by a saved layout over the view.

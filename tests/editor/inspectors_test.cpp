@@ -123,6 +123,7 @@ TEST_F(Inspectors, ANameLongerThanTheFieldIsKeptUntilEdited) {
 }
 
 TEST_F(Inspectors, CreateScriptGoesToTheGeneratorOrReportsThatThereIsNone) {
+  mEditor->mCreateScript = nullptr;
   std::strcpy(mEditor->mWorldSettingsPanel.newScriptName, "Jumper");
   mEditor->CreateScriptFromPanel();
   EXPECT_EQ(CountLinesStartingWith("[ERROR] Script \"Jumper\" was not created"), 1u);

@@ -391,7 +391,7 @@ TEST_F(EditorSession, ALoadsWarningsReachTheConsole) {
   for (const char* line : {"Object \"Cut\": component \"Transform\" is incomplete",
                            "Object \"Cut\": unknown component \"Jetpack\" skipped.",
                            "Object \"Stray\": GUID \"not-an-id\" is not an object id",
-                           "Level: GameObjectsCount says 5 objects but the file holds 2",
+                           "Level \"Resources/LevelData/Odd.xml\": GameObjectsCount says 5 objects but the file holds 2",
                            "Level \"Resources/LevelData/Bare.xml\" has no Settings element"})
     EXPECT_TRUE(HasLineStartingWith(line)) << line;
 }

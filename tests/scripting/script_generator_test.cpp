@@ -94,6 +94,7 @@ TEST_F(ScriptGeneratorTest, AMissingProjectIsReportedNotCreated) {
 
 TEST_F(ScriptGeneratorTest, WritesTheScriptsFilesAndAddsItToTheProjectLists) {
   const std::string staticVars = ReadWholeFile(project / "StaticVars.cpp");
+  const std::string sourcesBefore = ReadWholeFile(project / "ScriptSources.cmake");
   const ScriptGeneration result = Generate("Mover");
   ASSERT_TRUE(result.created) << result.consoleLines[0];
   EXPECT_EQ(ReadWholeFile(project / "AllScripts/Mover.h"), ReadWholeFile(kFixtures + "/Mover.h.golden"));
@@ -102,7 +103,9 @@ TEST_F(ScriptGeneratorTest, WritesTheScriptsFilesAndAddsItToTheProjectLists) {
   const std::string includes = ReadWholeFile(project / "ScriptIncludes.h");
   EXPECT_EQ(includes.substr(includes.size() - 30), "#include \"AllScripts/Mover.h\"\n");
   const std::string sources = ReadWholeFile(project / "ScriptSources.cmake");
-  EXPECT_NE(sources.find("  AllScripts/Spinner.cpp\n  AllScripts/Mover.cpp\n)\n"), std::string::npos) << sources;
+  std::string expectedSources = sourcesBefore;
+  expectedSources.insert(expectedSources.rfind(")\n"), "  AllScripts/Mover.cpp\n");
+  EXPECT_EQ(sources, expectedSources) << "the new source goes last in the list";
   const std::string vars = ReadWholeFile(project / "StaticVars.cpp");
   EXPECT_EQ(vars.substr(vars.size() - 17), "\tMover Mover1;\n}\n");
   EXPECT_EQ(vars.substr(0, staticVars.size() - 2), staticVars.substr(0, staticVars.size() - 2))
