@@ -61,10 +61,6 @@ class FileDrop : public OrxTest::EditorEngine {
     mEngine->SendTo(kLevelEditor, &drop);
     Frames(2);
   }
-  void Type(const std::string& text) {
-    for (char c : text) Send(Platform::WM_CHAR, uint64_t(static_cast<unsigned char>(c)));
-    Frames(1);
-  }
   bool HasLine(const std::string& text) const {
     return std::find(Lines().begin(), Lines().end(), text) != Lines().end();
   }

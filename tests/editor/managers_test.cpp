@@ -124,15 +124,7 @@ class Managers : public OrxTest::EditorEngine {
     EXPECT_NE(window, nullptr) << name;
     return window ? ImVec2(window->Pos.x + x, window->Pos.y + y) : ImVec2(-1.0f, -1.0f);
   }
-  void Click(ImVec2 point) {
-    const int64_t at = Platform::PackLowHigh(int(point.x), int(point.y));
-    Send(Platform::WM_MOUSEMOVE, 0, at);
-    Frames(2);
-    Send(Platform::WM_LBUTTONDOWN, 0, at);
-    Frames(1);
-    Send(Platform::WM_LBUTTONUP, 0, at);
-    Frames(2);
-  }
+  void Click(ImVec2 point) { OrxTest::EditorEngine::Click(point.x, point.y); }
   int SheetTexture() const { return gGraphics->mTextures.Find("sheet"); }
 };
 
