@@ -60,10 +60,18 @@ void NotSupportedText(const std::string& fileName) {
 }  // namespace
 
 void LevelEditor::FileDropPopup(const std::string& droppedPath, bool& dropPending) {
+  // Two modals at once would take each other's place every frame: a drop made while a dialog
+  // or a manager is open waits until it closes.
+  if (mDialogId != kDialogNone) return;
   mWorkingPath = droppedPath;
   const std::string fileName = DroppedFileName(mWorkingPath);
   const DropKind kind = DropKindOfExtension(DroppedFileExtension(fileName));
-  if (!BeginDialog(DropPopupTitle(kind))) return;
+  // Enter and Escape of the frame belong to what they closed (a manager, say), not to a popup
+  // that has not been shown yet.
+  const char* title = DropPopupTitle(kind);
+  const bool confirmKeys = KeyTriggered(Platform::VK_RETURN) || KeyTriggered(Platform::VK_ESCAPE);
+  if (!ImGui::IsPopupOpen(title) && confirmKeys) return;
+  if (!BeginDialog(title)) return;
   if (kind == DropKind::NotSupported) {
     NotSupportedText(fileName);
   } else {

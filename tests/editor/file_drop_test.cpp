@@ -177,4 +177,19 @@ TEST_F(FileDrop, AnUnsupportedFileIsNeverCopiedAndADropDuringPlayWaitsForTheEdit
   EXPECT_TRUE(fs::exists(Models("crate.modl")));
 }
 
+TEST_F(FileDrop, ADropWhileAManagerIsOpenWaitsUntilItCloses) {
+  WriteCube(Desk("crate.modl"));
+  mEditor->OpenDialog(kDialogVideoManager);
+  Frames(2);
+  Drop(Desk("crate.modl"));
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(mEditor->mDialogId, kDialogVideoManager);
+  EXPECT_TRUE(mEditor->mDropPending);
+  EXPECT_FALSE(fs::exists(Models("crate.modl")));
+  Press(Platform::VK_ESCAPE);
+  Frames(2);
+  Press(Platform::VK_RETURN);
+  EXPECT_TRUE(fs::exists(Models("crate.modl")));
+}
+
 }  // namespace
