@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/ResourceIndex.h"
+#include "editor/EditorDialogs.h"
 #include "editor/EditorGlobals.h"
 #include "editor/LevelEditor.h"
 #include "editor/LevelListing.h"
@@ -23,12 +24,6 @@ constexpr ImGuiID kLoadListId = 3;
 constexpr ImGuiWindowFlags kDialogFlags = ImGuiWindowFlags_NoResize;
 
 enum class Choice { None, Confirm, Cancel };
-
-// Opens the popup while its dialog is set; true while it is shown.
-bool BeginDialog(const char* title) {
-  if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
-  return ImGui::BeginPopupModal(title, nullptr, kDialogFlags);
-}
 
 // The rows of the level folder's ".xml" files; a click gives the row's level name.
 bool DrawLevelList(ImGuiID childId, std::string& picked) {
@@ -73,7 +68,8 @@ void LevelEditor::DrawOpenDialog() {
     case kDialogLoadFile: LoadFileDialog(); break;
     case kDialogNewFile: NewFileDialog(); break;
     case kDialogMergeFile: MergeFileDialog(); break;
-    // A manager that is not built yet draws nothing; its id would only block the shortcuts.
+    case kDialogAnimationManager: AnimationManager(); break;
+    case kDialogVideoManager: VideoManager(); break;
     default: mDialogId = kDialogNone; break;
   }
 }

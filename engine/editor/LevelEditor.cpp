@@ -211,12 +211,14 @@ void LevelEditor::EditorFrame(float dt) {
   DrawProfilerWindow();
   RunHotkeys();
   DrawEditorMenuBar();
-  if (mDropPending) DrawImportPopup();
   DrawObjectList();
   DrawInspector();
   DrawOpenDialog();
   DrawWorldSettings();
   DrawConsole();
+  // After the windows: a window that reappears (back from a play test) in the frame a modal
+  // first opens trips Dear ImGui's focus rules, so the import popup opens once they are up.
+  if (mDropPending) FileDropPopup(mDroppedFilePath, mDropPending);
   PickInViewport();
   mRenderer.Render();
   ResetWindowsFlag = false;

@@ -98,6 +98,11 @@ class LevelEditor final : public System {
   void LoadFileDialog();
   void MergeFileDialog();
   void NewFileDialog();
+  // The Edit menu's managers (AnimationManager.cpp, VideoManager.cpp).
+  void AnimationManager();
+  void VideoManager();
+  // The popup a pending drop shows, chosen by the file's extension (FileDropPopup.cpp).
+  void FileDropPopup(const std::string& droppedPath, bool& dropPending);
   void DrawConsole();
 
   // The object the inspectors show: the first selection entry, when it is a valid position.
@@ -175,7 +180,6 @@ class LevelEditor final : public System {
   void RunHotkeys();
   void DrawOpenDialog();
   // Where the later panels go: each runs its part of the editor frame.
-  void DrawImportPopup() {}
   void DrawObjectList();
   void DrawInspector();
   void DrawWorldSettings();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/Paths.h"
 
@@ -73,9 +74,13 @@ void RemoveStaleTemporaryFiles(const std::string& folder) {
   }
 }
 
-// Writes the text to a temporary file beside the target and renames it over the target, so
-// the target is either the old file or the whole new one. The reason on failure goes to `reason`.
-bool ReplaceFileContents(const std::string& path, const std::string& text, std::string& reason) {
+namespace {
+
+// A temporary file beside the target is filled, synced and renamed over the target, so the
+// target is either the old file or the whole new one. The reason on failure goes to `reason`.
+using FillTemporaryFile = std::function<bool(int fd, const std::string& tempPath)>;
+
+bool ReplaceFile(const std::string& path, std::string& reason, const FillTemporaryFile& fill) {
   RemoveStaleTemporaryFiles(Platform::FolderOf(path));
   std::string tempPath = path + kTemporaryInfix + "XXXXXX";
   const int fd = ::mkstemp(tempPath.data());
@@ -83,10 +88,16 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, std::
     reason = SystemError();
     return false;
   }
-  bool written = WriteAll(fd, text.data(), text.size());
-  written = written && ::fchmod(fd, ModeForTarget(path)) == 0;
-  written = written && ::fsync(fd) == 0;
-  if (!written) reason = SystemError();
+  bool written = fill(fd, tempPath);
+  if (!written && reason.empty()) reason = SystemError();
+  if (written && ::fchmod(fd, ModeForTarget(path)) != 0) {
+    written = false;
+    reason = SystemError();
+  }
+  if (written && ::fsync(fd) != 0) {
+    written = false;
+    reason = SystemError();
+  }
   if (::close(fd) != 0 && written) {
     written = false;
     reason = SystemError();
@@ -101,6 +112,23 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, std::
   }
   SyncFolder(Platform::FolderOf(path));
   return true;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, const std::string& text, std::string& reason) {
+  return ReplaceFile(path, reason, [&](int fd, const std::string&) { return WriteAll(fd, text.data(), text.size()); });
+}
+
+bool ReplaceFileWithCopy(const std::string& source, const std::string& path, std::string& reason) {
+  namespace fs = std::filesystem;
+  // The copy overwrites the (empty) temporary file in place, so fd still names it.
+  return ReplaceFile(path, reason, [&](int, const std::string& tempPath) {
+    std::error_code error;
+    if (fs::copy_file(source, tempPath, fs::copy_options::overwrite_existing, error)) return true;
+    reason = error ? error.message() : "nothing copied";
+    return false;
+  });
 }
 
 }  // namespace Platform

@@ -16,4 +16,8 @@ void RemoveStaleTemporaryFiles(const std::string& folder);
 // (the old file is then untouched).
 bool ReplaceFileContents(const std::string& path, const std::string& text, std::string& reason);
 
+// The same for a copy of another file: the source is copied into a temporary file beside the
+// target, which is then renamed over it. False with the reason when anything failed.
+bool ReplaceFileWithCopy(const std::string& source, const std::string& path, std::string& reason);
+
 }  // namespace Platform

@@ -174,6 +174,20 @@ void PushFileDrop(const std::string& path) {
   if (!Push(event)) SDL_free(event.drop.file);
 }
 
+void PushDropBegin() {
+  SDL_Event event{};
+  event.type = SDL_DROPBEGIN;
+  event.drop.windowID = FocusWindowId();
+  Push(event);
+}
+
+void PushDropComplete() {
+  SDL_Event event{};
+  event.type = SDL_DROPCOMPLETE;
+  event.drop.windowID = FocusWindowId();
+  Push(event);
+}
+
 void PushFocusChange(bool gained) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;

@@ -11,6 +11,9 @@ void PushMouseMotion(int clientX, int clientY);
 void PushMouseButton(int virtualKeyButton, bool down);  // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
 void PushMouseWheel(int notches);
 void PushFileDrop(const std::string& path);
+// Brackets the files pushed between them into one drop of several files, as a desktop sends it.
+void PushDropBegin();
+void PushDropComplete();
 void PushFocusChange(bool gained);
 void PushQuit();
 

@@ -69,6 +69,22 @@ class EditorEngine : public ::testing::Test {
     Frames(1);
   }
 
+  // Characters typed into the widget that has the keyboard, then a frame.
+  void Type(const std::string& text) {
+    for (char c : text) Send(Platform::WM_CHAR, uint64_t(static_cast<unsigned char>(c)));
+    Frames(1);
+  }
+  // The cursor moves there, the left button goes down and up, frames between as a person would.
+  void Click(float x, float y) {
+    const int64_t at = Platform::PackLowHigh(int(x), int(y));
+    Send(Platform::WM_MOUSEMOVE, 0, at);
+    Frames(2);
+    Send(Platform::WM_LBUTTONDOWN, 0, at);
+    Frames(1);
+    Send(Platform::WM_LBUTTONUP, 0, at);
+    Frames(2);
+  }
+
   Framework::Composition* MakeObject(const std::string& name, const gmath::vec3& at = {}) {
     Framework::Composition* object = Framework::gFactory->FindObject(Framework::gFactory->CreateObject());
     object->SetName(name);

@@ -276,10 +276,12 @@ TEST_F(EditorSession, FileUndoAndPlayKeysWorkWhileTheConsoleLineHasTheKeyboard) 
 
 // The Edit menu's managers are not built yet: choosing one leaves no dialog open to block the
 // file shortcuts.
-TEST_F(EditorSession, AManagerThatIsNotBuiltLeavesTheShortcutsFree) {
+TEST_F(EditorSession, AManagerStaysOpenUntilEscapeAndThenTheShortcutsWork) {
   for (int32_t manager : {int32_t(kDialogAnimationManager), int32_t(kDialogVideoManager)}) {
     mEditor->OpenDialog(manager);
-    Frames(1);
+    Frames(3);
+    EXPECT_EQ(mEditor->mDialogId, manager);
+    Press(Platform::VK_ESCAPE);
     EXPECT_EQ(mEditor->mDialogId, kDialogNone);
     Press('L', true);
     EXPECT_EQ(mEditor->mDialogId, kDialogLoadFile);

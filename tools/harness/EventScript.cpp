@@ -143,3 +143,17 @@ void PushScriptedEvent(const ScriptedEvent& event) {
     case ScriptedEvent::Kind::Quit: Platform::PushQuit(); break;
   }
 }
+
+void PushFrameEvents(const std::vector<ScriptedEvent>& frameEvents) {
+  const auto drops = std::count_if(frameEvents.begin(), frameEvents.end(),
+                                   [](const ScriptedEvent& event) { return event.kind == ScriptedEvent::Kind::Drop; });
+  bool dropOpen = false;
+  for (const ScriptedEvent& event : frameEvents) {
+    if (drops > 1 && event.kind == ScriptedEvent::Kind::Drop && !dropOpen) {
+      Platform::PushDropBegin();
+      dropOpen = true;
+    }
+    PushScriptedEvent(event);
+  }
+  if (dropOpen) Platform::PushDropComplete();
+}

@@ -5,7 +5,8 @@
 
 // A scripted input event: "<frame> key <VK> down|up", "<frame> text <utf8>",
 // "<frame> mouse <x> <y>", "<frame> button left|right|middle down|up", "<frame> wheel <notches>",
-// "<frame> drop <path>", "<frame> focus lost|gained", "<frame> quit".
+// "<frame> drop <path>", "<frame> focus lost|gained", "<frame> quit". The drops of one frame
+// are one drop of several files.
 struct ScriptedEvent {
   enum class Kind { Key, Text, Mouse, Button, Wheel, Drop, Focus, Quit };
   uint64_t frame = 0;
@@ -25,3 +26,6 @@ bool ReadEventScript(const std::string& path, std::vector<ScriptedEvent>& events
 
 // Pushes the event into the platform's event queue.
 void PushScriptedEvent(const ScriptedEvent& event);
+// Pushes one frame's events in order; several drops in the frame arrive as one drop of several
+// files (only a single drop stands alone).
+void PushFrameEvents(const std::vector<ScriptedEvent>& frameEvents);

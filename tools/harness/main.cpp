@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
   int32_t lastFrameState = engine.mGameStateManager.mCurrent;
   engine.mHooks.beforeFrame = [&](uint64_t frame) {
     if (fixedTime) fixedClock.Advance(int64_t(options.fixedFrameTime * 1e9));
+    std::vector<ScriptedEvent> frameEvents;
     for (; nextEvent < events.size() && events[nextEvent].frame <= frame; ++nextEvent)
-      if (events[nextEvent].frame == frame) PushScriptedEvent(events[nextEvent]);
+      if (events[nextEvent].frame == frame) frameEvents.push_back(events[nextEvent]);
+    PushFrameEvents(frameEvents);
   };
   engine.mHooks.beforeSwap = [&](uint64_t frame) {
     for (const ScreenshotRequest& shot : options.screenshots)

@@ -1,0 +1,94 @@
+// The import popup of a dropped file: a model, a sound or a video is copied into its content
+// folder under the name in the field ("Save!" or Enter) and loaded; any other file gets the
+// list of accepted extensions. "Close!" or Escape ends the drop without copying.
+#include <imgui.h>
+
+#include <cstdio>
+#include <string>
+
+#include "editor/EditorDialogs.h"
+#include "editor/FileDropImport.h"
+#include "editor/LevelEditor.h"
+#include "platform/VirtualKeys.h"
+
+namespace Framework {
+
+namespace {
+
+constexpr int kImportNameSize = 1024;
+
+// The popup's name field; refilled from the next dropped file once a save or a close reset it.
+char ImportName[kImportNameSize] = {};
+bool ImportNameReset = true;
+std::string PromptText;
+
+void FinishDrop(bool& dropPending) {
+  ImportNameReset = true;
+  dropPending = false;
+  ImportName[0] = '\0';
+  ImGui::CloseCurrentPopup();
+}
+
+void PromptLine(const std::string& fileName) {
+  if (ImportNameReset) {
+    std::snprintf(ImportName, sizeof ImportName, "%s", fileName.c_str());
+    ImportNameReset = false;
+  }
+  PromptText = "Save file \"" + fileName + "\" with following name & settings?";
+  ImGui::TextUnformatted(PromptText.c_str());
+}
+
+void NameLine() {
+  ImGui::TextUnformatted("Save file as : ");
+  ImGui::SameLine();
+  // The field takes the keyboard when the popup opens, its name selected, so a new name can be
+  // typed over it at once.
+  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+  ImGui::InputText("##importname", ImportName, sizeof ImportName, ImGuiInputTextFlags_AutoSelectAll);
+  ImGui::Separator();
+}
+
+void NotSupportedText(const std::string& fileName) {
+  ImGui::TextUnformatted("Only the following files extension are accepted via drag and drop!");
+  ImGui::TextUnformatted("\".ogg\"  - for sounds / musics.");
+  ImGui::TextUnformatted("\".modl\" - for model.");
+  ImGui::TextUnformatted("\".mp4\"  - for video.");
+  ImGui::TextUnformatted("Please check your file extension or try again!");
+  ImGui::Text("Dropped Filename : %s", fileName.c_str());
+}
+
+}  // namespace
+
+void LevelEditor::FileDropPopup(const std::string& droppedPath, bool& dropPending) {
+  // Two modals at once would take each other's place every frame: a drop made while a dialog
+  // or a manager is open waits until it closes.
+  if (mDialogId != kDialogNone) return;
+  mWorkingPath = droppedPath;
+  const std::string fileName = DroppedFileName(mWorkingPath);
+  const DropKind kind = DropKindOfExtension(DroppedFileExtension(fileName));
+  // Enter and Escape of the frame belong to what they closed (a manager, say), not to a popup
+  // that has not been shown yet.
+  const char* title = DropPopupTitle(kind);
+  const bool confirmKeys = KeyTriggered(Platform::VK_RETURN) || KeyTriggered(Platform::VK_ESCAPE);
+  if (!ImGui::IsPopupOpen(title) && confirmKeys) return;
+  if (!BeginDialog(title)) return;
+  if (kind == DropKind::NotSupported) {
+    NotSupportedText(fileName);
+  } else {
+    PromptLine(fileName);
+    NameLine();
+    if (ImGui::Button("Save!") || KeyTriggered(Platform::VK_RETURN)) {
+      const std::string savedName = ImportName;
+      // A refused name or a failed copy keeps the popup, so the name can be mended.
+      if (CopyDroppedFile(mWorkingPath, DropFolder(kind), savedName)) {
+        FinishDrop(dropPending);
+        LoadImportedFile(kind, DropFolder(kind), savedName);
+      }
+    }
+    ImGui::SameLine();
+  }
+  if (ImGui::Button("Close!") || KeyTriggered(Platform::VK_ESCAPE)) FinishDrop(dropPending);
+  ImGui::EndPopup();
+}
+
+}  // namespace Framework
