@@ -86,10 +86,14 @@ SceneStats EngineScene::Stats() const {
   const Framework::PhysicsSystem& physics = mWorld->physics;
   SceneStats stats;
   stats.treeHeight = physics.TreeHeight();
-  stats.contacts = static_cast<int>(physics.TouchingContactCount());
   stats.maxPenetration = physics.MaxPenetration();
+  // Touching contacts keep points a little apart too; like Bullet's, only overlapping points count.
   for (const Framework::Contact* contact = physics.mContactManager.ContactList(); contact; contact = contact->next) {
-    if (contact->IsTouching()) stats.contactPoints += static_cast<int>(contact->manifold.pointCount);
+    const Framework::Manifold& manifold = contact->manifold;
+    const int overlapping = static_cast<int>(
+        std::count_if(manifold.separations, manifold.separations + manifold.pointCount, [](float s) { return s <= 0; }));
+    stats.contactPoints += overlapping;
+    if (overlapping > 0) ++stats.contacts;
   }
   for (const Framework::Body* body : mWorld->movingBodies) {
     stats.topHeight = std::max(stats.topHeight, body->mWorldCentre.y);

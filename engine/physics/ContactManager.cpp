@@ -208,8 +208,11 @@ void ContactManager::Collide(Contact& contact) {
   contact.manifold.pointCount = 0;
   const ConvexHull* hullA = shapeA.Hull();
   const ConvexHull* hullB = shapeB.Hull();
+  // Triggers report overlaps exactly; only solid contacts keep points across a small gap.
+  const float keepDistance = wasTouching && !ghost ? kContactKeepDistance : 0.0f;
   if (shapeA.GetType() == kShapePolyhedron && shapeB.GetType() == kShapePolyhedron && hullA && hullB)
-    CollidePolyhedra(contact.manifold, shapeA.WorldTransform(), *hullA, shapeB.WorldTransform(), *hullB);
+    CollidePolyhedra(contact.manifold, shapeA.WorldTransform(), *hullA, shapeB.WorldTransform(), *hullB,
+                     keepDistance);
   const bool touching = contact.manifold.pointCount > 0;
 
   if (ghost) {

@@ -27,6 +27,13 @@ void PrepareRow(ContactConstraintRow& row, const ContactConstraint& constraint, 
   row.mass = k > 0.0f ? 1.0f / k : 0.0f;
 }
 
+// Overlaps deeper than the slop are pushed out by the Baumgarte share. A kept point that is
+// still apart lets the gap close within this step and no further.
+inline float PointBias(float separation, float invDt) {
+  if (separation > 0.0f) return -separation * invDt;
+  return -kBaumgarte * invDt * std::min(0.0f, separation + kLinearSlop);
+}
+
 // The speed of B's point relative to A's point along the row's direction.
 inline float RowSpeed(const ContactConstraintRow& row, const IslandVelocity& a, const IslandVelocity& b) {
   return Dot(b.linear - a.linear, row.direction) + Dot(b.angular, row.crossB) - Dot(a.angular, row.crossA);
@@ -171,7 +178,7 @@ void ContactSolver::PreSolve() {
       PrepareRow(point.normal, constraint, point.armA, point.armB, constraint.normal);
       PrepareRow(point.tangent1, constraint, point.armA, point.armB, point.tangent1.direction);
       PrepareRow(point.tangent2, constraint, point.armA, point.armB, point.tangent2.direction);
-      point.bias = -kBaumgarte * mInvDt * std::min(0.0f, manifold.separations[j] + kLinearSlop);
+      point.bias = PointBias(manifold.separations[j], mInvDt);
       const float approach = RowSpeed(point.normal, a, b);
       if (approach < -kRestitutionThreshold) point.bias -= constraint.restitution * approach;
     }

@@ -47,6 +47,11 @@ inline constexpr float kCapsuleMaxSize = 200.0f;
 // ---- end shapes ----
 
 // ---- Contacts ----
+// A touching solid contact keeps the points whose gap is at most this (metres). Without it a
+// box resting on another drops the points of whichever edge lifts by a hair: its weight lands
+// on one edge, it rocks, and the points come back without their warm start, which is what
+// brought tall pyramids down. A new contact still needs the hulls to overlap.
+inline constexpr float kContactKeepDistance = 0.01f;
 // Tangents shorter than this (squared, and as a length) fall back to a basis from the normal.
 inline constexpr float kTangentEpsilon = 1.1920929e-7f;
 // |n.x| at or above 1/sqrt(3) builds the fallback tangent in the x-y plane.

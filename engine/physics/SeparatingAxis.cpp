@@ -544,7 +544,7 @@ void ClipPolygonInto(const Polygon& input, const ClipPlane& plane, Polygon& outp
 // Clips the incident polygon by every side plane and adds the points below the reference face.
 template <typename Planes, typename Polygon>
 void ClipAndAddPoints(Manifold& manifold, const Planes& sidePlanes, Polygon& polygon, Polygon& clipped,
-                      const vec3& normal, float offset, bool flipped) {
+                      const vec3& normal, float offset, bool flipped, float keepDistance) {
   Polygon* input = &polygon;
   Polygon* output = &clipped;
   for (const ClipPlane& sidePlane : sidePlanes) {
@@ -554,7 +554,7 @@ void ClipAndAddPoints(Manifold& manifold, const Planes& sidePlanes, Polygon& pol
   }
   for (const ClipVertex& vertex : *input) {
     const float separation = gmath::Dot(normal, vertex.position) - offset;
-    if (separation > 0.0f) continue;
+    if (separation > keepDistance) continue;
     AddPoint(manifold, vertex.position - separation * normal, separation, flipped ? FlipKey(vertex.key) : vertex.key);
   }
 }
@@ -582,7 +582,8 @@ void ClipPolygon(const std::vector<ClipVertex>& input, const ClipPlane& plane, s
 
 void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTransform,
                        const ConvexHull& referenceHull, int32_t referenceFace,
-                       const PhysicsTransform& incidentTransform, const ConvexHull& incidentHull, bool flipped) {
+                       const PhysicsTransform& incidentTransform, const ConvexHull& incidentHull, bool flipped,
+                       float keepDistance) {
   const HullPlane& plane = referenceHull.planes[referenceFace];
   const vec3 normal = referenceTransform.rotation * plane.normal;
   const float offset = plane.offset + gmath::Dot(normal, referenceTransform.position);
@@ -596,7 +597,7 @@ void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTran
     BuildIncidentPolygonInto(incidentTransform, incidentHull, normal, polygon);
     if (!polygon.Overflowed() && polygon.size() + inlinePlanes.size() <= kInlineClipVertices) {
       InlineList<ClipVertex, kInlineClipVertices> clipped;
-      ClipAndAddPoints(manifold, inlinePlanes, polygon, clipped, normal, offset, flipped);
+      ClipAndAddPoints(manifold, inlinePlanes, polygon, clipped, normal, offset, flipped, keepDistance);
       return;
     }
   }
@@ -608,29 +609,29 @@ void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTran
   BuildClipPlanesInto(referenceTransform, referenceHull, referenceFace, normal, sidePlanes);
   if (sidePlanes.empty()) return;
   BuildIncidentPolygonInto(incidentTransform, incidentHull, normal, polygon);
-  ClipAndAddPoints(manifold, sidePlanes, polygon, clipped, normal, offset, flipped);
+  ClipAndAddPoints(manifold, sidePlanes, polygon, clipped, normal, offset, flipped, keepDistance);
 }
 
 void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
-                      const PhysicsTransform& transformB, const ConvexHull& hullB) {
+                      const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance) {
   manifold.pointCount = 0;
   if (hullA.IsEmpty() || hullB.IsEmpty()) return;
 
   const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
   const FaceQuery faceA = FaceQueryInFrame(aInB, hullA, hullB);
-  if (faceA.index < 0 || faceA.separation > 0.0f) return;
+  if (faceA.index < 0 || faceA.separation > keepDistance) return;
   const FaceQuery faceB = FaceQueryInFrame(InverseRelativeTransform(aInB, transformA, transformB), hullB, hullA);
-  if (faceB.index < 0 || faceB.separation > 0.0f) return;
+  if (faceB.index < 0 || faceB.separation > keepDistance) return;
   const EdgeQuery edge = EdgeQueryInFrame(aInB, hullA, hullB);
-  if (edge.separation > 0.0f) return;
+  if (edge.separation > keepDistance) return;
 
   const float bestFaceSeparation = std::max(faceA.separation, faceB.separation);
   if (edge.separation > kEdgeContactRelativeTolerance * bestFaceSeparation + kEdgeContactAbsoluteTolerance) {
     CreateEdgeContact(manifold, transformA, hullA, edge.edgeA, transformB, hullB, edge.edgeB, edge.separation);
   } else if (faceB.separation > kReferenceFaceRelativeTolerance * faceA.separation + kReferenceFaceAbsoluteTolerance) {
-    CreateFaceContact(manifold, transformB, hullB, faceB.index, transformA, hullA, true);
+    CreateFaceContact(manifold, transformB, hullB, faceB.index, transformA, hullA, true, keepDistance);
   } else {
-    CreateFaceContact(manifold, transformA, hullA, faceA.index, transformB, hullB, false);
+    CreateFaceContact(manifold, transformA, hullA, faceA.index, transformB, hullB, false, keepDistance);
   }
 }
 

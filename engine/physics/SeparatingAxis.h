@@ -91,14 +91,18 @@ void CreateEdgeContact(Manifold& manifold, const PhysicsTransform& transformA, c
                        int32_t edgeA, const PhysicsTransform& transformB, const ConvexHull& hullB,
                        int32_t edgeB, float separation);
 // Reference face of the reference hull, incident face of the other. flipped: the reference
-// hull is shape B, so normal and keys are turned round to read from A towards B.
+// hull is shape B, so normal and keys are turned round to read from A towards B. Clipped
+// vertices up to keepDistance above the reference face are kept as points.
 void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTransform,
                        const ConvexHull& referenceHull, int32_t referenceFace,
-                       const PhysicsTransform& incidentTransform, const ConvexHull& incidentHull, bool flipped);
+                       const PhysicsTransform& incidentTransform, const ConvexHull& incidentHull, bool flipped,
+                       float keepDistance = 0.0f);
 
 // Replaces the manifold's points with the contact of the two hulls; none when they are
-// separated or either hull is empty.
+// separated by more than keepDistance or either hull is empty. With keepDistance 0 only
+// overlapping hulls give points; a contact that was touching passes kContactKeepDistance so
+// that a box rocking on its support keeps the points of the edge that lifts.
 void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
-                      const PhysicsTransform& transformB, const ConvexHull& hullB);
+                      const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance = 0.0f);
 
 }  // namespace Framework

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "physics/Capsule.h"
+#include "physics/PhysicsConstants.h"
 #include "physics/PhysicsScene.h"
 
 using namespace Framework;
@@ -93,6 +94,29 @@ TEST(ContactExit, LiftingTheBoxGivesExitWhetherTheContactStaysOrGoes) {
     EXPECT_EQ(local.physics.ContactCount(), c.contactsAfter);
     EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), 0u);  // only once
   }
+}
+
+// A touching box lifted by less than the keep distance still touches; lifted beyond it the
+// touch ends with one exit.
+TEST(ContactExit, ASmallLiftKeepsTheTouchUntilTheGapPassesTheKeepDistance) {
+  PhysicsScene local;
+  const ObjectId ground = local.AddFloor();
+  BoxSpec spec;
+  spec.position = vec3(0, 1.0f, 0);
+  spec.gravityScale = 0.0f;
+  const ObjectId block = local.AddBox(spec);
+  local.Run(2);
+
+  local.TransformOf(block).Translation.y += 0.5f * Framework::kContactKeepDistance;
+  local.Run(1);
+  EXPECT_EQ(local.Events(block, Event::CollisionStay).Count(), 1u);
+  EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), 0u);
+
+  local.TransformOf(block).Translation.y += Framework::kContactKeepDistance;
+  local.Run(1);
+  EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), 1u);
+  EXPECT_EQ(local.Events(ground, Event::CollisionExit).Count(), 1u);
+  EXPECT_EQ(local.Events(block, Event::CollisionStay).Count(), 0u);
 }
 
 TEST(ContactTrigger, GhostOverlapGivesTriggerEventsAndNoImpulse) {

@@ -13,6 +13,7 @@ namespace {
 using Framework::ClipPlane;
 using Framework::ClipVertex;
 using Framework::CollidePolyhedra;
+using Framework::kContactKeepDistance;
 using Framework::ConvexHull;
 using Framework::FeatureKey;
 using Framework::HullFaceList;
@@ -249,6 +250,36 @@ TEST(SeparatingAxis, FaceContactsClipToTheReferenceFace) {
       EXPECT_LE(std::fabs(p.z), c.footprint + kTolerance) << c.name << " point " << i;
     }
   }
+}
+
+// A touching contact passes a keep distance: points across a gap up to it stay, with their
+// positive separation; a wider gap still parts the boxes, and a new contact passes none.
+TEST(SeparatingAxis, KeepDistanceKeepsPointsAcrossASmallGap) {
+  struct Case {
+    const char* what;
+    float gap;
+    float keepDistance;
+    uint32_t pointCount;
+  };
+  const Case cases[] = {{"gap, nothing kept", 0.005f, 0.0f, 0},
+                        {"gap within the keep distance", 0.005f, kContactKeepDistance, 4},
+                        {"gap beyond the keep distance", 2.0f * kContactKeepDistance, kContactKeepDistance, 0},
+                        {"overlap, nothing kept", -0.005f, 0.0f, 4}};
+  const ConvexHull box = Box(kUnit);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Manifold manifold;
+    CollidePolyhedra(manifold, Pose({0, 0, 0}), box, Pose({0.5f, 2.0f + c.gap, 0}), box, c.keepDistance);
+    ASSERT_EQ(manifold.pointCount, c.pointCount);
+    for (uint32_t i = 0; i < manifold.pointCount; ++i) EXPECT_NEAR(manifold.separations[i], c.gap, 1e-5f);
+  }
+  // A box tilted on its support keeps the lifted edge's points beside the sunk edge's.
+  const PhysicsTransform tiltedPose = Pose({0, 1.999f, 0}, Rotation(kZ, 0.2f));
+  Manifold tilted;
+  CollidePolyhedra(tilted, Pose({0, 0, 0}), box, tiltedPose, box);
+  EXPECT_EQ(tilted.pointCount, 2u);
+  CollidePolyhedra(tilted, Pose({0, 0, 0}), box, tiltedPose, box, kContactKeepDistance);
+  EXPECT_EQ(tilted.pointCount, 4u);
 }
 
 TEST(SeparatingAxis, FaceQueryMeasuresTheGap) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "physics/Contact.h"
 #include "physics/PhysicsConstants.h"
 #include "physics/PhysicsMath.h"
 #include "physics/PhysicsScene.h"
@@ -46,6 +47,28 @@ TEST(PhysicsStep, BoxDroppedOnFloorComesToRestAtTheSlop) {
   const float settled = scene.Position(box).y;
   scene.Run(60);
   EXPECT_NEAR(scene.Position(box).y, settled, 1e-3f);
+}
+
+// A box set down exactly on the floor has no overlap to spare: the first hair of tilt lifts
+// one edge. Its contact keeps that edge's points, so the box neither rocks nor loses the
+// warm start of its points.
+TEST(PhysicsStep, BoxSetExactlyOnTheFloorDoesNotRock) {
+  PhysicsScene scene;
+  scene.AddFloor(0.0f, 0.5f);
+  BoxSpec spec = DynamicBox({0, 1, 0});
+  spec.friction = 0.5f;
+  const ObjectId box = scene.AddBox(spec);
+  scene.Run(2);
+  float fastestTurn = 0.0f;
+  for (int step = 0; step < 60; ++step) {
+    scene.Run(1);
+    fastestTurn = std::max(fastestTurn, std::sqrt(gmath::LengthSquared(scene.BodyOf(box).mAngularVelocity)));
+    const Contact* contact = scene.physics.mContactManager.ContactList();
+    ASSERT_NE(contact, nullptr);
+    ASSERT_EQ(contact->manifold.pointCount, 4u) << "step " << step;
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(contact->manifold.points[i].warmStarted, 1) << "step " << step;
+  }
+  EXPECT_LT(fastestTurn, 1e-3f);
 }
 
 TEST(PhysicsStep, StackOfFiveStandsForSixHundredSteps) {
