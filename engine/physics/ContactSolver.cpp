@@ -62,60 +62,86 @@ inline IslandVelocity Unpack(const PackedVelocity& velocity) {
   return IslandVelocity{Unpack(velocity.linear), Unpack(velocity.angular)};
 }
 
-// RowSpeed on packed velocities. The three dot products are summed x + y + z lane-wise after a
-// transpose, then combined as RowSpeed does, so both give the same float.
-inline float PackedRowSpeed(const ContactConstraintRow& row, const PackedVelocity& a, const PackedVelocity& b) {
+// Lane-wise terms of one row's speed: summed over x, y and z they give RowSpeed.
+inline __m128 RowSpeedTerms(const ContactConstraintRow& row, __m128 relativeLinear, const PackedVelocity& a,
+                            const PackedVelocity& b) {
   static_assert(offsetof(ContactConstraintRow, crossA) == 16 && offsetof(ContactConstraintRow, crossB) == 32 &&
                     offsetof(ContactConstraintRow, turnA) == 48 && offsetof(ContactConstraintRow, turnB) == 64,
                 "row vectors start 16 bytes apart");
-  const __m128 linear = _mm_mul_ps(_mm_sub_ps(b.linear, a.linear), LoadPadded(row.direction));
+  const __m128 linear = _mm_mul_ps(relativeLinear, LoadPadded(row.direction));
   const __m128 angularB = _mm_mul_ps(b.angular, LoadPadded(row.crossB));
   const __m128 angularA = _mm_mul_ps(a.angular, LoadPadded(row.crossA));
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 low01 = _mm_unpacklo_ps(linear, angularB);   // l.x b.x l.y b.y
-  const __m128 high01 = _mm_unpackhi_ps(linear, angularB);  // l.z b.z . .
-  const __m128 low2 = _mm_unpacklo_ps(angularA, zero);      // a.x 0 a.y 0
-  const __m128 high2 = _mm_unpackhi_ps(angularA, zero);     // a.z 0 . .
-  const __m128 xs = _mm_movelh_ps(low01, low2);
-  const __m128 ys = _mm_movehl_ps(low2, low01);
-  const __m128 zs = _mm_movelh_ps(high01, high2);
-  const __m128 dots = _mm_add_ps(_mm_add_ps(xs, ys), zs);
-  const float linearDot = _mm_cvtss_f32(dots);
-  const float angularBDot = _mm_cvtss_f32(_mm_shuffle_ps(dots, dots, _MM_SHUFFLE(1, 1, 1, 1)));
-  const float angularADot = _mm_cvtss_f32(_mm_movehl_ps(dots, dots));
-  return linearDot + angularBDot - angularADot;
+  return _mm_sub_ps(_mm_add_ps(linear, angularB), angularA);
 }
 
-// Pushes body A by -lambda * direction and body B by +lambda * direction at the point.
-inline void ApplyRow(const ContactConstraintRow& row, float lambda, float invMassA, float invMassB, PackedVelocity& a,
-                     PackedVelocity& b) {
-  const __m128 direction = LoadPadded(row.direction);
-  const __m128 scale = _mm_set1_ps(lambda);
-  a.linear = _mm_sub_ps(a.linear, _mm_mul_ps(_mm_set1_ps(invMassA * lambda), direction));
-  a.angular = _mm_sub_ps(a.angular, _mm_mul_ps(scale, LoadPadded(row.turnA)));
-  b.linear = _mm_add_ps(b.linear, _mm_mul_ps(_mm_set1_ps(invMassB * lambda), direction));
-  b.angular = _mm_add_ps(b.angular, _mm_mul_ps(scale, LoadPadded(row.turnB)));
+// The speeds of a point's three rows in lanes 0 (normal), 1 and 2 (tangents).
+inline __m128 PointSpeeds(const ContactConstraintPoint& point, const PackedVelocity& a, const PackedVelocity& b) {
+  const __m128 relativeLinear = _mm_sub_ps(b.linear, a.linear);
+  __m128 normal = RowSpeedTerms(point.normal, relativeLinear, a, b);
+  __m128 tangent1 = RowSpeedTerms(point.tangent1, relativeLinear, a, b);
+  __m128 tangent2 = RowSpeedTerms(point.tangent2, relativeLinear, a, b);
+  __m128 zero = _mm_setzero_ps();
+  _MM_TRANSPOSE4_PS(normal, tangent1, tangent2, zero);
+  return _mm_add_ps(_mm_add_ps(normal, tangent1), tangent2);
 }
 
-inline void SolveFrictionRow(ContactConstraintRow& row, float limit, const ContactConstraint& constraint,
-                             PackedVelocity& a, PackedVelocity& b) {
-  const float impulse = std::clamp(row.impulse - row.mass * PackedRowSpeed(row, a, b), -limit, limit);
-  ApplyRow(row, impulse - row.impulse, constraint.invMassA, constraint.invMassB, a, b);
-  row.impulse = impulse;
+inline float Lane(__m128 v, int lane) {
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, v);
+  return lanes[lane];
+}
+
+// Pushes body A by minus and body B by plus the three rows' impulses at the point.
+inline void ApplyPoint(const ContactConstraintPoint& point, float normalImpulse, float tangentImpulse1,
+                       float tangentImpulse2, __m128 invMassA, __m128 invMassB, PackedVelocity& a, PackedVelocity& b) {
+  const __m128 n = _mm_set1_ps(normalImpulse);
+  const __m128 t1 = _mm_set1_ps(tangentImpulse1);
+  const __m128 t2 = _mm_set1_ps(tangentImpulse2);
+  const auto combine = [&](__m128 normal, __m128 tangent1, __m128 tangent2) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(n, normal), _mm_mul_ps(t1, tangent1)), _mm_mul_ps(t2, tangent2));
+  };
+  const __m128 linear = combine(LoadPadded(point.normal.direction), LoadPadded(point.tangent1.direction),
+                                LoadPadded(point.tangent2.direction));
+  a.linear = _mm_sub_ps(a.linear, _mm_mul_ps(invMassA, linear));
+  b.linear = _mm_add_ps(b.linear, _mm_mul_ps(invMassB, linear));
+  a.angular = _mm_sub_ps(a.angular, combine(LoadPadded(point.normal.turnA), LoadPadded(point.tangent1.turnA),
+                                            LoadPadded(point.tangent2.turnA)));
+  b.angular = _mm_add_ps(b.angular, combine(LoadPadded(point.normal.turnB), LoadPadded(point.tangent1.turnB),
+                                            LoadPadded(point.tangent2.turnB)));
 }
 
 // The normal first, then both friction directions bounded by the normal impulse just found.
-inline void SolvePoint(ContactConstraintPoint& point, const ContactConstraint& constraint, PackedVelocity& a,
-                       PackedVelocity& b) {
+// Each row sees the speed left by the rows before it: the point's speeds are read once and
+// moved on by the couplings, and the three impulses are applied together at the end.
+inline void SolvePoint(ContactConstraintPoint& point, float friction, __m128 invMassA, __m128 invMassB,
+                       PackedVelocity& a, PackedVelocity& b) {
+  const __m128 speeds = PointSpeeds(point, a, b);
   ContactConstraintRow& normal = point.normal;
-  const float normalImpulse =
-      std::max(0.0f, normal.impulse + normal.mass * (point.bias - PackedRowSpeed(normal, a, b)));
-  ApplyRow(normal, normalImpulse - normal.impulse, constraint.invMassA, constraint.invMassB, a, b);
+  const float normalImpulse = std::max(0.0f, normal.impulse + normal.mass * (point.bias - Lane(speeds, 0)));
+  const float normalChange = normalImpulse - normal.impulse;
   normal.impulse = normalImpulse;
 
-  const float limit = constraint.friction * normalImpulse;
-  SolveFrictionRow(point.tangent1, limit, constraint, a, b);
-  SolveFrictionRow(point.tangent2, limit, constraint, a, b);
+  const float limit = friction * normalImpulse;
+  ContactConstraintRow& tangent1 = point.tangent1;
+  const float speed1 = Lane(speeds, 1) + point.normalToTangent1 * normalChange;
+  const float impulse1 = std::clamp(tangent1.impulse - tangent1.mass * speed1, -limit, limit);
+  const float change1 = impulse1 - tangent1.impulse;
+  tangent1.impulse = impulse1;
+
+  ContactConstraintRow& tangent2 = point.tangent2;
+  const float speed2 =
+      Lane(speeds, 2) + point.normalToTangent2 * normalChange + point.tangent1ToTangent2 * change1;
+  const float impulse2 = std::clamp(tangent2.impulse - tangent2.mass * speed2, -limit, limit);
+  const float change2 = impulse2 - tangent2.impulse;
+  tangent2.impulse = impulse2;
+
+  ApplyPoint(point, normalChange, change1, change2, invMassA, invMassB, a, b);
+}
+
+// J_r M^-1 J_s^T for two rows of one point.
+float Coupling(const ContactConstraintRow& r, const ContactConstraintRow& s, const ContactConstraint& constraint) {
+  return (constraint.invMassA + constraint.invMassB) * Dot(r.direction, s.direction) + Dot(r.crossA, s.turnA) +
+         Dot(r.crossB, s.turnB);
 }
 
 }  // namespace
@@ -173,11 +199,14 @@ void ContactSolver::PreSolve() {
     for (uint32_t j = 0; j < constraint.pointCount; ++j) {
       ContactConstraintPoint& point = mPoints[constraint.firstPoint + j];
       const vec3 position = manifold.points[j].position;
-      point.armA = position - centreA;
-      point.armB = position - centreB;
-      PrepareRow(point.normal, constraint, point.armA, point.armB, constraint.normal);
-      PrepareRow(point.tangent1, constraint, point.armA, point.armB, point.tangent1.direction);
-      PrepareRow(point.tangent2, constraint, point.armA, point.armB, point.tangent2.direction);
+      const vec3 armA = position - centreA;
+      const vec3 armB = position - centreB;
+      PrepareRow(point.normal, constraint, armA, armB, constraint.normal);
+      PrepareRow(point.tangent1, constraint, armA, armB, point.tangent1.direction);
+      PrepareRow(point.tangent2, constraint, armA, armB, point.tangent2.direction);
+      point.normalToTangent1 = Coupling(point.normal, point.tangent1, constraint);
+      point.normalToTangent2 = Coupling(point.normal, point.tangent2, constraint);
+      point.tangent1ToTangent2 = Coupling(point.tangent1, point.tangent2, constraint);
       point.bias = PointBias(manifold.separations[j], mInvDt);
       const float approach = RowSpeed(point.normal, a, b);
       if (approach < -kRestitutionThreshold) point.bias -= constraint.restitution * approach;
@@ -190,10 +219,12 @@ void ContactSolver::WarmStart() {
     const ContactConstraint& constraint = mConstraints[i];
     PackedVelocity a = Pack(mVelocities[constraint.indexA]);
     PackedVelocity b = Pack(mVelocities[constraint.indexB]);
+    const __m128 invMassA = _mm_set1_ps(constraint.invMassA);
+    const __m128 invMassB = _mm_set1_ps(constraint.invMassB);
     for (uint32_t j = 0; j < constraint.pointCount; ++j) {
       const ContactConstraintPoint& point = mPoints[constraint.firstPoint + j];
-      for (const ContactConstraintRow* row : {&point.normal, &point.tangent1, &point.tangent2})
-        ApplyRow(*row, row->impulse, constraint.invMassA, constraint.invMassB, a, b);
+      ApplyPoint(point, point.normal.impulse, point.tangent1.impulse, point.tangent2.impulse, invMassA, invMassB, a,
+                 b);
     }
     mVelocities[constraint.indexA] = Unpack(a);
     mVelocities[constraint.indexB] = Unpack(b);
@@ -207,8 +238,11 @@ void ContactSolver::SolveVelocities() {
     // in locals and stored once per contact.
     PackedVelocity a = Pack(mVelocities[constraint.indexA]);
     PackedVelocity b = Pack(mVelocities[constraint.indexB]);
+    const __m128 invMassA = _mm_set1_ps(constraint.invMassA);
+    const __m128 invMassB = _mm_set1_ps(constraint.invMassB);
     ContactConstraintPoint* points = mPoints.data() + constraint.firstPoint;
-    for (uint32_t j = 0; j < constraint.pointCount; ++j) SolvePoint(points[j], constraint, a, b);
+    for (uint32_t j = 0; j < constraint.pointCount; ++j)
+      SolvePoint(points[j], constraint.friction, invMassA, invMassB, a, b);
     mVelocities[constraint.indexA] = Unpack(a);
     mVelocities[constraint.indexB] = Unpack(b);
   }

@@ -42,11 +42,16 @@ struct alignas(16) ContactConstraintRow {
 static_assert(sizeof(gmath::vec3) == 3 * sizeof(float), "rows lay a vec3 and a zero float in 16 bytes");
 
 struct ContactConstraintPoint {
-  gmath::vec3 armA;  // from body A's centre to the point
-  gmath::vec3 armB;
   ContactConstraintRow normal;
   ContactConstraintRow tangent1;
   ContactConstraintRow tangent2;
+  // How a unit impulse along one row changes the speed along another, J_r M^-1 J_s^T. With
+  // them the three speeds of a point are read from the velocities once per iteration and
+  // brought up to date after each row's impulse, which is the same arithmetic as reading
+  // them again but without waiting for the velocities in between.
+  float normalToTangent1 = 0.0f;
+  float normalToTangent2 = 0.0f;
+  float tangent1ToTangent2 = 0.0f;
   float bias = 0.0f;
 };
 
