@@ -22,22 +22,24 @@ struct ContactEdge {
 enum ContactFlags : uint32_t { kContactTouching = 1u << 0, kContactInIsland = 1u << 1 };
 
 // One persistent contact between two shapes of different bodies. The shape and body pointers stay
-// valid for the contact's life: a shape or body removes its contacts before it goes.
-struct Contact {
-  ObjectId ownerA = 0;
-  ObjectId ownerB = 0;
-  float friction = 0.0f;     // sqrt(friction A * friction B), renewed by every narrow phase
-  float restitution = 0.0f;  // the larger of the two, set at creation
+// valid for the contact's life: a shape or body removes its contacts before it goes. The fields
+// the walks over the contact list and the island search read come first, so a visit through
+// either edge mostly stays in the contact's first cache line; the manifold comes last.
+struct alignas(64) Contact {
   uint32_t flags = 0;
-  Manifold manifold;
+  float friction = 0.0f;  // sqrt(friction A * friction B), renewed by every narrow phase
+  Contact* next = nullptr;
   ContactEdge edgeA;  // in body A's list, other = B
   ContactEdge edgeB;  // in body B's list, other = A
   Contact* prev = nullptr;
-  Contact* next = nullptr;
   Shape* shapeA = nullptr;
   Shape* shapeB = nullptr;
   Body* bodyA = nullptr;
   Body* bodyB = nullptr;
+  ObjectId ownerA = 0;
+  ObjectId ownerB = 0;
+  float restitution = 0.0f;  // the larger of the two, set at creation
+  Manifold manifold;
 
   bool IsTouching() const { return (flags & kContactTouching) != 0; }
   bool IsGhost() const;

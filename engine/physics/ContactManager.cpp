@@ -124,8 +124,11 @@ Contact* ContactManager::NewContact() {
     contact = mFreeContacts.back();
     mFreeContacts.pop_back();
   } else {
-    mStorage.push_back(std::make_unique<Contact>());
-    contact = mStorage.back().get();
+    if (mUsedInLastBlock == kContactBlockSize) {
+      mStorage.push_back(std::make_unique<Contact[]>(kContactBlockSize));
+      mUsedInLastBlock = 0;
+    }
+    contact = &mStorage.back()[mUsedInLastBlock++];
   }
   *contact = Contact{};
   return contact;
@@ -171,6 +174,8 @@ void ContactManager::TestCollisions(std::span<Body* const> bodies) {
   FlushPendingExits();
   for (Contact* contact = mContactList; contact;) {
     Contact* next = contact->next;
+    if (next) __builtin_prefetch(next);
+    contact->flags &= ~uint32_t(kContactInIsland);
     Collide(*contact);
     contact = next;
   }

@@ -34,7 +34,8 @@ class ContactManager {
   // The same after an outside change (type, shape, scale): a touching contact queues its exit
   // events for the next narrow phase, and both proxies are buffered so the pair is found again.
   void RemoveContactAfterChange(Contact* contact);
-  // The narrow phase of every contact and the six event lists of the given bodies.
+  // The narrow phase of every contact and the six event lists of the given bodies; every
+  // contact leaves it outside any island.
   void TestCollisions(std::span<Body* const> bodies);
   // Removes every contact and drops the queued exits; bodies keep no edges.
   void Clear();
@@ -71,7 +72,11 @@ class ContactManager {
 
   Contact* mContactList = nullptr;
   uint32_t mContactCount = 0;
-  std::vector<std::unique_ptr<Contact>> mStorage;  // every contact ever made, live or free
+  // Every contact ever made, live or free, in blocks that never move: contacts made together
+  // sit together, so the walks over the list stay in few cache lines.
+  static constexpr size_t kContactBlockSize = 256;
+  std::vector<std::unique_ptr<Contact[]>> mStorage;
+  size_t mUsedInLastBlock = kContactBlockSize;
   std::vector<Contact*> mFreeContacts;
   std::vector<PendingExit> mPendingExits;
   std::vector<ContactPair> mSortedPairs;

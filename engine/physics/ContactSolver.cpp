@@ -155,14 +155,15 @@ void ContactSolver::Initialize(std::span<Contact* const> contacts, std::span<Isl
   mCount = contacts.size();
   if (mConstraints.size() < mCount) mConstraints.resize(mCount);
 
-  size_t pointTotal = 0;
-  for (const Contact* contact : contacts) pointTotal += contact->manifold.pointCount;
-  if (mPoints.size() < pointTotal) mPoints.resize(pointTotal);
-
   uint32_t firstPoint = 0;
   for (size_t i = 0; i < mCount; ++i) {
     const Contact& contact = *contacts[i];
     const Manifold& manifold = contact.manifold;
+    const size_t pointsNeeded = size_t(firstPoint) + manifold.pointCount;
+    if (mPoints.size() < pointsNeeded) {
+      mPoints.resize(std::max(pointsNeeded, 2 * mPoints.size()));
+      mAnchors.resize(mPoints.size());
+    }
     ContactConstraint& constraint = mConstraints[i];
     constraint.normal = manifold.normal;
     constraint.friction = contact.friction;
@@ -183,6 +184,7 @@ void ContactSolver::Initialize(std::span<Contact* const> contacts, std::span<Isl
       point.tangent2.impulse = source.tangentImpulse2;
       point.tangent1.direction = source.tangent1;
       point.tangent2.direction = source.tangent2;
+      mAnchors[firstPoint + j] = PointAnchor{source.position, manifold.separations[j]};
     }
     firstPoint += manifold.pointCount;
   }
@@ -191,23 +193,22 @@ void ContactSolver::Initialize(std::span<Contact* const> contacts, std::span<Isl
 void ContactSolver::PreSolve() {
   for (size_t i = 0; i < mCount; ++i) {
     const ContactConstraint& constraint = mConstraints[i];
-    const Manifold& manifold = mContacts[i]->manifold;
     const vec3 centreA = mPositions[constraint.indexA].centre;
     const vec3 centreB = mPositions[constraint.indexB].centre;
     const IslandVelocity& a = mVelocities[constraint.indexA];
     const IslandVelocity& b = mVelocities[constraint.indexB];
     for (uint32_t j = 0; j < constraint.pointCount; ++j) {
       ContactConstraintPoint& point = mPoints[constraint.firstPoint + j];
-      const vec3 position = manifold.points[j].position;
-      const vec3 armA = position - centreA;
-      const vec3 armB = position - centreB;
+      const PointAnchor& anchor = mAnchors[constraint.firstPoint + j];
+      const vec3 armA = anchor.position - centreA;
+      const vec3 armB = anchor.position - centreB;
       PrepareRow(point.normal, constraint, armA, armB, constraint.normal);
       PrepareRow(point.tangent1, constraint, armA, armB, point.tangent1.direction);
       PrepareRow(point.tangent2, constraint, armA, armB, point.tangent2.direction);
       point.normalToTangent1 = Coupling(point.normal, point.tangent1, constraint);
       point.normalToTangent2 = Coupling(point.normal, point.tangent2, constraint);
       point.tangent1ToTangent2 = Coupling(point.tangent1, point.tangent2, constraint);
-      point.bias = PointBias(manifold.separations[j], mInvDt);
+      point.bias = PointBias(anchor.separation, mInvDt);
       const float approach = RowSpeed(point.normal, a, b);
       if (approach < -kRestitutionThreshold) point.bias -= constraint.restitution * approach;
     }

@@ -95,6 +95,12 @@ class ContactSolver {
   // Buffers grow, never shrink: they are reused by every island of every step.
   std::vector<ContactConstraint> mConstraints;
   std::vector<ContactConstraintPoint> mPoints;
+  // Where each point is and how deep, copied by Initialize so PreSolve reads no contact.
+  struct PointAnchor {
+    gmath::vec3 position;
+    float separation = 0.0f;
+  };
+  std::vector<PointAnchor> mAnchors;
   size_t mCount = 0;
   std::span<Contact* const> mContacts;
   std::span<IslandPosition> mPositions;

@@ -134,7 +134,10 @@ void PhysicsSystem::Step(float dt) { Step(StepSettings{dt, true, kVelocityIterat
 void PhysicsSystem::Step(const StepSettings& settings) {
   if (!(settings.dt > 0.0f)) return;
   CollectBodies();
+  // The island bits are cleared by the walks that visit every body and (in the narrow phase)
+  // every contact anyway, before the islands are built.
   for (Body* body : mBodies) {
+    body->mFlags &= ~uint32_t(kBodyInIsland);
     body->CacheStepOwner();
     body->SyncPoseFromTransform();
   }
@@ -150,9 +153,6 @@ void PhysicsSystem::Step(const StepSettings& settings) {
 }
 
 void PhysicsSystem::SolveIslands(const StepSettings& settings) {
-  for (Body* body : mBodies) body->mFlags &= ~uint32_t(kBodyInIsland);
-  for (Contact* contact = mContactManager.ContactList(); contact; contact = contact->next)
-    contact->flags &= ~uint32_t(kContactInIsland);
   mIslandStack.reserve(mBodies.size());
 
   const gmath::vec3 gravity = Gravity();
