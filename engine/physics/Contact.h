@@ -39,6 +39,7 @@ struct alignas(64) Contact {
   ObjectId ownerA = 0;
   ObjectId ownerB = 0;
   float restitution = 0.0f;  // the larger of the two, set at creation
+  SeparatingFace separatingFace;  // what kept the hulls apart last step, tried first
   Manifold manifold;
 
   bool IsTouching() const { return (flags & kContactTouching) != 0; }

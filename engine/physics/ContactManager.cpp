@@ -216,8 +216,7 @@ void ContactManager::Collide(Contact& contact) {
   // Triggers report overlaps exactly; only solid contacts keep points across a small gap.
   const float keepDistance = wasTouching && !ghost ? kContactKeepDistance : 0.0f;
   if (shapeA.GetType() == kShapePolyhedron && shapeB.GetType() == kShapePolyhedron && hullA && hullB)
-    CollidePolyhedra(contact.manifold, shapeA.WorldTransform(), *hullA, shapeB.WorldTransform(), *hullB,
-                     keepDistance);
+    CollideHulls(contact, shapeA.WorldTransform(), *hullA, shapeB.WorldTransform(), *hullB, keepDistance);
   const bool touching = contact.manifold.pointCount > 0;
 
   if (ghost) {
@@ -237,6 +236,18 @@ void ContactManager::Collide(Contact& contact) {
   if (!wasTouching && touching) RecordEvent(enter, &bodyA, contact.ownerA, &bodyB, contact.ownerB);
   if (wasTouching && !touching) RecordEvent(exit, &bodyA, contact.ownerA, &bodyB, contact.ownerB);
   if (touching) RecordEvent(stay, &bodyA, contact.ownerA, &bodyB, contact.ownerB);
+}
+
+// A pair still apart along the face that parted it last step has no points; otherwise the full
+// test runs and remembers the face that parts the hulls, if one does.
+void ContactManager::CollideHulls(Contact& contact, const PhysicsTransform& transformA, const ConvexHull& hullA,
+                                  const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance) {
+  if (contact.separatingFace.IsKept() &&
+      SeparationAlongFace(contact.separatingFace, transformA, hullA, transformB, hullB) > keepDistance) {
+    contact.manifold.pointCount = 0;
+    return;
+  }
+  CollidePolyhedra(contact.manifold, transformA, hullA, transformB, hullB, keepDistance, &contact.separatingFace);
 }
 
 // Fresh impulses and friction directions for every new point; a point whose feature key matches

@@ -67,6 +67,8 @@ class ContactManager {
   void Unlink(Contact* contact);
   void FlushPendingExits();
   void Collide(Contact& contact);
+  void CollideHulls(Contact& contact, const PhysicsTransform& transformA, const ConvexHull& hullA,
+                    const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance);
   // oldPoints: the manifold's points before this narrow phase, for the warm start.
   void UpdateSolidPoints(Contact& contact, std::span<const ContactPoint> oldPoints);
 

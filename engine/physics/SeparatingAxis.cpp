@@ -613,15 +613,25 @@ void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTran
 }
 
 void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
-                      const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance) {
+                      const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance,
+                      SeparatingFace* separatedBy) {
   manifold.pointCount = 0;
+  if (separatedBy) *separatedBy = SeparatingFace{};
   if (hullA.IsEmpty() || hullB.IsEmpty()) return;
 
   const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
   const FaceQuery faceA = FaceQueryInFrame(aInB, hullA, hullB);
-  if (faceA.index < 0 || faceA.separation > keepDistance) return;
+  if (faceA.index < 0) return;
+  if (faceA.separation > keepDistance) {
+    if (separatedBy) *separatedBy = SeparatingFace{0, faceA.index};
+    return;
+  }
   const FaceQuery faceB = FaceQueryInFrame(InverseRelativeTransform(aInB, transformA, transformB), hullB, hullA);
-  if (faceB.index < 0 || faceB.separation > keepDistance) return;
+  if (faceB.index < 0) return;
+  if (faceB.separation > keepDistance) {
+    if (separatedBy) *separatedBy = SeparatingFace{1, faceB.index};
+    return;
+  }
   const EdgeQuery edge = EdgeQueryInFrame(aInB, hullA, hullB);
   if (edge.separation > keepDistance) return;
 

@@ -6,6 +6,7 @@
 #include "physics/ConvexHull.h"
 #include "physics/PhysicsConstants.h"
 #include "physics/PhysicsTransform.h"
+#include "physics/SeparatingFace.h"
 
 // The narrow phase between two convex hulls: a separating-axis test over both hulls' face
 // normals and their edge pairs, then one edge contact or a clipped face contact.
@@ -101,8 +102,10 @@ void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTran
 // Replaces the manifold's points with the contact of the two hulls; none when they are
 // separated by more than keepDistance or either hull is empty. With keepDistance 0 only
 // overlapping hulls give points; a contact that was touching passes kContactKeepDistance so
-// that a box rocking on its support keeps the points of the edge that lifts.
+// that a box rocking on its support keeps the points of the edge that lifts. separatedBy, when
+// given, names the face that found the hulls apart (none for an edge axis or a contact).
 void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
-                      const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance = 0.0f);
+                      const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance = 0.0f,
+                      SeparatingFace* separatedBy = nullptr);
 
 }  // namespace Framework

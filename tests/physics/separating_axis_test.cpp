@@ -282,6 +282,44 @@ TEST(SeparatingAxis, KeepDistanceKeepsPointsAcrossASmallGap) {
   EXPECT_EQ(tilted.pointCount, 4u);
 }
 
+// A test that finds the hulls apart names the face that parted them, and that face measured
+// on its own gives the face query's separation; an edge axis or a contact names none.
+TEST(SeparatingAxis, SeparatingFaceNamesTheFaceThatPartedTheHulls) {
+  struct Case {
+    const char* what;
+    PhysicsTransform poseA;
+    PhysicsTransform poseB;
+    int32_t hull;
+    int32_t face;
+    float separation;
+  };
+  const Case cases[] = {
+      {"above A's top face", Pose({0, 0, 0}), Pose({0, 2.05f, 0}), 0, 3, 0.05f},
+      {"beside A's -x face", Pose({0, 0, 0}), Pose({-2.1f, 0.3f, 0}), 0, 0, 0.1f},
+      // Turned 45 degrees A's faces see B's corner inside their planes; B's -x face parts them.
+      {"beside B's face", Pose({0, 0, 0}, Rotation(kY, 45)), Pose({kSqrt2 + 1.1f, 0, 0}), 1, 0, 0.1f},
+      {"apart along crossed edges", Pose({0, 0, 0}, Rotation(kZ, 45)), Pose({0, 2 * kSqrt2 + 0.05f, 0}, Rotation(kX, 45)),
+       -1, -1, 0},
+      {"touching", Pose({0, 0, 0}), Pose({0, 1.98f, 0}), -1, -1, 0},
+  };
+  const ConvexHull box = Box(kUnit);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Manifold manifold;
+    Framework::SeparatingFace separatedBy{0, 0};
+    CollidePolyhedra(manifold, c.poseA, box, c.poseB, box, 0.0f, &separatedBy);
+    EXPECT_EQ(separatedBy.hull, c.hull);
+    EXPECT_EQ(separatedBy.face, c.face);
+    if (c.hull < 0) continue;
+    EXPECT_EQ(manifold.pointCount, 0u);
+    EXPECT_NEAR(Framework::SeparationAlongFace(separatedBy, c.poseA, box, c.poseB, box), c.separation, 1e-4f);
+  }
+  EXPECT_EQ(Framework::SeparationAlongFace(Framework::SeparatingFace{}, Pose({0, 0, 0}), box, Pose({0, 3, 0}), box),
+            Framework::kNoSeparation);
+  EXPECT_EQ(Framework::SeparationAlongFace(Framework::SeparatingFace{0, 6}, Pose({0, 0, 0}), box, Pose({0, 3, 0}), box),
+            Framework::kNoSeparation);
+}
+
 TEST(SeparatingAxis, FaceQueryMeasuresTheGap) {
   const ConvexHull box = Box(kUnit);
   const Framework::FaceQuery query =
