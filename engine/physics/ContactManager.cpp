@@ -174,7 +174,12 @@ void ContactManager::TestCollisions(std::span<Body* const> bodies) {
   FlushPendingExits();
   for (Contact* contact = mContactList; contact;) {
     Contact* next = contact->next;
-    if (next) __builtin_prefetch(next);
+    if (next) {
+      // The contact's list fields, shapes and bodies, then its manifold's count.
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+      __builtin_prefetch(&next->manifold);
+    }
     contact->flags &= ~uint32_t(kContactInIsland);
     Collide(*contact);
     contact = next;

@@ -52,11 +52,13 @@ struct ContactPoint {
   uint8_t warmStarted = 0;
 };
 
+// The count and the separations come first: the narrow phase and the solver read them before
+// (or without) the points.
 struct Manifold {
-  gmath::vec3 normal;  // from shape A towards shape B
-  ContactPoint points[kMaxManifoldPoints];
-  float separations[kMaxManifoldPoints] = {};  // negative when penetrating
   uint32_t pointCount = 0;
+  gmath::vec3 normal;  // from shape A towards shape B
+  float separations[kMaxManifoldPoints] = {};  // negative when penetrating
+  ContactPoint points[kMaxManifoldPoints];
 };
 
 // The face of hull A whose plane separates B the most (B's deepest point measured against it).
