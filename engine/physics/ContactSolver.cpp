@@ -46,20 +46,17 @@ struct PackedVelocity {
 };
 
 inline __m128 LoadPadded(const vec3& v) { return _mm_load_ps(&v.x); }
-inline __m128 LoadVec3(const vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+static_assert(offsetof(IslandVelocity, angular) == 16, "island velocities are two padded vectors");
 
 inline PackedVelocity Pack(const IslandVelocity& velocity) {
-  return PackedVelocity{LoadVec3(velocity.linear), LoadVec3(velocity.angular)};
+  return PackedVelocity{LoadPadded(velocity.linear), LoadPadded(velocity.angular)};
 }
 
-inline vec3 Unpack(__m128 v) {
-  alignas(16) float lanes[4];
-  _mm_store_ps(lanes, v);
-  return vec3(lanes[0], lanes[1], lanes[2]);
-}
-
-inline IslandVelocity Unpack(const PackedVelocity& velocity) {
-  return IslandVelocity{Unpack(velocity.linear), Unpack(velocity.angular)};
+// Every lane 3 the iterations produce is zero, so the padding stays zero.
+inline void Store(const PackedVelocity& packed, IslandVelocity& velocity) {
+  _mm_store_ps(&velocity.linear.x, packed.linear);
+  _mm_store_ps(&velocity.angular.x, packed.angular);
 }
 
 // Lane-wise terms of one row's speed: summed over x, y and z they give RowSpeed.
@@ -227,8 +224,8 @@ void ContactSolver::WarmStart() {
       ApplyPoint(point, point.normal.impulse, point.tangent1.impulse, point.tangent2.impulse, invMassA, invMassB, a,
                  b);
     }
-    mVelocities[constraint.indexA] = Unpack(a);
-    mVelocities[constraint.indexB] = Unpack(b);
+    Store(a, mVelocities[constraint.indexA]);
+    Store(b, mVelocities[constraint.indexB]);
   }
 }
 
@@ -244,8 +241,8 @@ void ContactSolver::SolveVelocities() {
     ContactConstraintPoint* points = mPoints.data() + constraint.firstPoint;
     for (uint32_t j = 0; j < constraint.pointCount; ++j)
       SolvePoint(points[j], constraint.friction, invMassA, invMassB, a, b);
-    mVelocities[constraint.indexA] = Unpack(a);
-    mVelocities[constraint.indexB] = Unpack(b);
+    Store(a, mVelocities[constraint.indexA]);
+    Store(b, mVelocities[constraint.indexB]);
   }
 }
 

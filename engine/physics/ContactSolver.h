@@ -16,9 +16,16 @@ struct IslandPosition {
   gmath::quat orientation;
 };
 
-struct IslandVelocity {
+// Each vector is followed by a zero float, so the solver loads and stores it as four floats.
+struct alignas(16) IslandVelocity {
   gmath::vec3 linear;
+  float linearPad = 0.0f;
   gmath::vec3 angular;
+  float angularPad = 0.0f;
+
+  IslandVelocity() = default;
+  IslandVelocity(const gmath::vec3& linearVelocity, const gmath::vec3& angularVelocity)
+      : linear(linearVelocity), angular(angularVelocity) {}
 };
 
 // One impulse direction d at a contact point, with what the iterations need of it worked out
