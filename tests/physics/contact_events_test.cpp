@@ -66,14 +66,19 @@ TEST_F(ContactEvents, FirstTouchGivesEnterAndStayToBothThenOnlyStay) {
   EXPECT_EQ(scene.physics.ContactCount(), 1u);
 }
 
+// A touching pair keeps touching across a gap up to the keep distance. Lifted further but with
+// the fat boxes still overlapping, the contact stays and the touch ends with one exit; far
+// away the contact is destroyed and the exit still comes.
 TEST(ContactExit, LiftingTheBoxGivesExitWhetherTheContactStaysOrGoes) {
   struct Case {
     const char* what;
     float lift;
+    bool touchEnds;
     uint32_t contactsAfter;
   };
-  // Lifted a little the fat boxes still overlap and the contact stays; far away it is destroyed.
-  const Case cases[] = {{"a little", 0.01f, 1u}, {"far away", 50.0f, 0u}};
+  const Case cases[] = {{"within the keep distance", 0.5f * Framework::kContactKeepDistance, false, 1u},
+                        {"a little", 0.02f, true, 1u},
+                        {"far away", 50.01f, true, 0u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PhysicsScene local;
@@ -85,38 +90,16 @@ TEST(ContactExit, LiftingTheBoxGivesExitWhetherTheContactStaysOrGoes) {
     local.Run(2);
     ASSERT_EQ(local.Events(block, Event::CollisionStay).Count(), 1u);
 
-    local.TransformOf(block).Translation.y += c.lift + 0.01f;
+    local.TransformOf(block).Translation.y += c.lift;
     local.Run(1);
-    EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), 1u);
-    EXPECT_EQ(local.Events(ground, Event::CollisionExit).Count(), 1u);
-    EXPECT_EQ(local.Events(block, Event::CollisionStay).Count(), 0u);
+    const uint32_t exits = c.touchEnds ? 1u : 0u;
+    EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), exits);
+    EXPECT_EQ(local.Events(ground, Event::CollisionExit).Count(), exits);
+    EXPECT_EQ(local.Events(block, Event::CollisionStay).Count(), 1u - exits);
     local.Run(1);
     EXPECT_EQ(local.physics.ContactCount(), c.contactsAfter);
     EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), 0u);  // only once
   }
-}
-
-// A touching box lifted by less than the keep distance still touches; lifted beyond it the
-// touch ends with one exit.
-TEST(ContactExit, ASmallLiftKeepsTheTouchUntilTheGapPassesTheKeepDistance) {
-  PhysicsScene local;
-  const ObjectId ground = local.AddFloor();
-  BoxSpec spec;
-  spec.position = vec3(0, 1.0f, 0);
-  spec.gravityScale = 0.0f;
-  const ObjectId block = local.AddBox(spec);
-  local.Run(2);
-
-  local.TransformOf(block).Translation.y += 0.5f * Framework::kContactKeepDistance;
-  local.Run(1);
-  EXPECT_EQ(local.Events(block, Event::CollisionStay).Count(), 1u);
-  EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), 0u);
-
-  local.TransformOf(block).Translation.y += Framework::kContactKeepDistance;
-  local.Run(1);
-  EXPECT_EQ(local.Events(block, Event::CollisionExit).Count(), 1u);
-  EXPECT_EQ(local.Events(ground, Event::CollisionExit).Count(), 1u);
-  EXPECT_EQ(local.Events(block, Event::CollisionStay).Count(), 0u);
 }
 
 TEST(ContactTrigger, GhostOverlapGivesTriggerEventsAndNoImpulse) {
