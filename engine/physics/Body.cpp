@@ -507,11 +507,13 @@ Composition* Body::Owner() const {
 }
 
 void Body::CacheStepOwner() {
-  mStepOwner = nullptr;
+  ForgetStepOwner();
   mStepOwner = Owner();
+  mStepTransform = mStepOwner ? mStepOwner->GetTransform() : nullptr;
 }
 
 Transform* Body::OwnerTransform() const {
+  if (mStepOwner) return mStepTransform;
   const Composition* owner = Owner();
   return owner ? owner->GetTransform() : nullptr;
 }

@@ -116,10 +116,14 @@ class Body final : public IBody, public TransformFollower {
   bool IsActiveInWorld() const;
   Composition* Owner() const;
   Transform* OwnerTransform() const;
-  // While a step runs no object comes or goes, so the step looks each body's owner up once
-  // (CacheStepOwner) and Owner() answers from that until ForgetStepOwner.
+  // While a step runs no object comes or goes, so the step looks each body's owner and its
+  // Transform up once (CacheStepOwner); Owner() and OwnerTransform() answer from that until
+  // ForgetStepOwner.
   void CacheStepOwner();
-  void ForgetStepOwner() { mStepOwner = nullptr; }
+  void ForgetStepOwner() {
+    mStepOwner = nullptr;
+    mStepTransform = nullptr;
+  }
   // SyncFromTransform, then SyncOrientation, reading the owner's world pose once.
   void SyncPoseFromTransform();
 
@@ -159,6 +163,7 @@ class Body final : public IBody, public TransformFollower {
 
  private:
   Composition* mStepOwner = nullptr;  // set only while a step runs
+  Transform* mStepTransform = nullptr;  // the step owner's Transform, when it has one
   // Owner's world rotation and position composed with the shape's offset.
   PhysicsTransform ShapeWorldTransform() const;
   void ZeroFixedAxes();
