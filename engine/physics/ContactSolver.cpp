@@ -10,20 +10,64 @@
 
 namespace Framework {
 
-using gmath::Cross;
 using gmath::Dot;
 using gmath::vec3;
 
 namespace {
 
-void PrepareRow(ContactConstraintRow& row, const ContactConstraint& constraint, const vec3& armA, const vec3& armB,
-                const vec3& direction) {
-  row.direction = direction;
-  row.crossA = Cross(armA, direction);
-  row.crossB = Cross(armB, direction);
-  row.turnA = constraint.invInertiaA * row.crossA;
-  row.turnB = constraint.invInertiaB * row.crossB;
-  const float k = constraint.invMassA + constraint.invMassB + Dot(row.crossA, row.turnA) + Dot(row.crossB, row.turnB);
+// A 3 x 3 matrix as its three columns, each in four floats with a zero fourth.
+struct PackedMatrix {
+  __m128 columns[3];
+};
+
+inline __m128 LoadVector(const vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+PackedMatrix PackMatrix(const gmath::mat3& m) {
+  return PackedMatrix{{_mm_setr_ps(m.m[0], m.m[1], m.m[2], 0.0f), _mm_setr_ps(m.m[3], m.m[4], m.m[5], 0.0f),
+                       _mm_setr_ps(m.m[6], m.m[7], m.m[8], 0.0f)}};
+}
+
+inline __m128 Multiply(const PackedMatrix& m, __m128 v) {
+  const __m128 x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+  const __m128 y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+  const __m128 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.columns[0], x), _mm_mul_ps(m.columns[1], y)),
+                    _mm_mul_ps(m.columns[2], z));
+}
+
+// a x b from a * b.yzx - a.yzx * b, turned back by one lane; a zero fourth stays zero.
+inline __m128 PackedCross(__m128 a, __m128 b) {
+  const __m128 aYZX = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+  const __m128 bYZX = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+  const __m128 c = _mm_sub_ps(_mm_mul_ps(a, bYZX), _mm_mul_ps(aYZX, b));
+  return _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 2, 1));
+}
+
+inline float PackedDot(__m128 a, __m128 b) {
+  __m128 products = _mm_mul_ps(a, b);
+  products = _mm_add_ps(products, _mm_movehl_ps(products, products));
+  products = _mm_add_ss(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(1, 1, 1, 1)));
+  return _mm_cvtss_f32(products);
+}
+
+// What a contact's rows share: both inverse inertias packed once, the summed inverse masses.
+struct RowBodies {
+  PackedMatrix invInertiaA;
+  PackedMatrix invInertiaB;
+  float invMassSum;
+};
+
+void PrepareRow(ContactConstraintRow& row, const RowBodies& bodies, __m128 armA, __m128 armB, __m128 direction) {
+  const __m128 crossA = PackedCross(armA, direction);
+  const __m128 crossB = PackedCross(armB, direction);
+  const __m128 turnA = Multiply(bodies.invInertiaA, crossA);
+  const __m128 turnB = Multiply(bodies.invInertiaB, crossB);
+  _mm_store_ps(&row.direction.x, direction);
+  _mm_store_ps(&row.crossA.x, crossA);
+  _mm_store_ps(&row.crossB.x, crossB);
+  _mm_store_ps(&row.turnA.x, turnA);
+  _mm_store_ps(&row.turnB.x, turnB);
+  const float k = bodies.invMassSum + PackedDot(crossA, turnA) + PackedDot(crossB, turnB);
   row.mass = k > 0.0f ? 1.0f / k : 0.0f;
 }
 
@@ -136,9 +180,9 @@ inline void SolvePoint(ContactConstraintPoint& point, float friction, __m128 inv
 }
 
 // J_r M^-1 J_s^T for two rows of one point.
-float Coupling(const ContactConstraintRow& r, const ContactConstraintRow& s, const ContactConstraint& constraint) {
-  return (constraint.invMassA + constraint.invMassB) * Dot(r.direction, s.direction) + Dot(r.crossA, s.turnA) +
-         Dot(r.crossB, s.turnB);
+float Coupling(const ContactConstraintRow& r, const ContactConstraintRow& s, float invMassSum) {
+  return invMassSum * PackedDot(LoadPadded(r.direction), LoadPadded(s.direction)) +
+         PackedDot(LoadPadded(r.crossA), LoadPadded(s.turnA)) + PackedDot(LoadPadded(r.crossB), LoadPadded(s.turnB));
 }
 
 }  // namespace
@@ -190,21 +234,25 @@ void ContactSolver::Initialize(std::span<Contact* const> contacts, std::span<Isl
 void ContactSolver::PreSolve() {
   for (size_t i = 0; i < mCount; ++i) {
     const ContactConstraint& constraint = mConstraints[i];
-    const vec3 centreA = mPositions[constraint.indexA].centre;
-    const vec3 centreB = mPositions[constraint.indexB].centre;
+    const __m128 centreA = LoadVector(mPositions[constraint.indexA].centre);
+    const __m128 centreB = LoadVector(mPositions[constraint.indexB].centre);
     const IslandVelocity& a = mVelocities[constraint.indexA];
     const IslandVelocity& b = mVelocities[constraint.indexB];
+    const RowBodies bodies{PackMatrix(constraint.invInertiaA), PackMatrix(constraint.invInertiaB),
+                           constraint.invMassA + constraint.invMassB};
+    const __m128 normal = LoadVector(constraint.normal);
     for (uint32_t j = 0; j < constraint.pointCount; ++j) {
       ContactConstraintPoint& point = mPoints[constraint.firstPoint + j];
       const PointAnchor& anchor = mAnchors[constraint.firstPoint + j];
-      const vec3 armA = anchor.position - centreA;
-      const vec3 armB = anchor.position - centreB;
-      PrepareRow(point.normal, constraint, armA, armB, constraint.normal);
-      PrepareRow(point.tangent1, constraint, armA, armB, point.tangent1.direction);
-      PrepareRow(point.tangent2, constraint, armA, armB, point.tangent2.direction);
-      point.normalToTangent1 = Coupling(point.normal, point.tangent1, constraint);
-      point.normalToTangent2 = Coupling(point.normal, point.tangent2, constraint);
-      point.tangent1ToTangent2 = Coupling(point.tangent1, point.tangent2, constraint);
+      const __m128 position = LoadVector(anchor.position);
+      const __m128 armA = _mm_sub_ps(position, centreA);
+      const __m128 armB = _mm_sub_ps(position, centreB);
+      PrepareRow(point.normal, bodies, armA, armB, normal);
+      PrepareRow(point.tangent1, bodies, armA, armB, LoadVector(point.tangent1.direction));
+      PrepareRow(point.tangent2, bodies, armA, armB, LoadVector(point.tangent2.direction));
+      point.normalToTangent1 = Coupling(point.normal, point.tangent1, bodies.invMassSum);
+      point.normalToTangent2 = Coupling(point.normal, point.tangent2, bodies.invMassSum);
+      point.tangent1ToTangent2 = Coupling(point.tangent1, point.tangent2, bodies.invMassSum);
       point.bias = PointBias(anchor.separation, mInvDt);
       const float approach = RowSpeed(point.normal, a, b);
       if (approach < -kRestitutionThreshold) point.bias -= constraint.restitution * approach;
