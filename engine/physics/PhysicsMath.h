@@ -33,9 +33,20 @@ inline mat3 Transpose(const mat3& m) {
   return t;
 }
 
-// R M R^T: a body-frame tensor turned into the world.
+// R M R^T: a body-frame tensor turned into the world. Shapes give diagonal tensors, for which
+// this is the sum over the axes of d_i c_i c_i^T (c_i the columns of R).
 inline mat3 RotateTensor(const mat3& rotation, const mat3& tensor) {
-  return rotation * tensor * Transpose(rotation);
+  const bool diagonal = tensor.at(0, 1) == 0.0f && tensor.at(0, 2) == 0.0f && tensor.at(1, 0) == 0.0f &&
+                        tensor.at(1, 2) == 0.0f && tensor.at(2, 0) == 0.0f && tensor.at(2, 1) == 0.0f;
+  if (!diagonal) return rotation * tensor * Transpose(rotation);
+  const float d[3] = {tensor.at(0, 0), tensor.at(1, 1), tensor.at(2, 2)};
+  mat3 result;
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 3; ++row)
+      result.at(row, column) = d[0] * rotation.at(row, 0) * rotation.at(column, 0) +
+                               d[1] * rotation.at(row, 1) * rotation.at(column, 1) +
+                               d[2] * rotation.at(row, 2) * rotation.at(column, 2);
+  return result;
 }
 
 // The inverse of a diagonal-dominant inertia tensor, element by element on the diagonal when it
