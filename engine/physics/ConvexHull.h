@@ -40,9 +40,19 @@ struct HullFaceList {
   std::vector<std::vector<int32_t>> faces;
 };
 
+// What box-against-box queries read in place of a box hull's arrays: the half extents and the
+// face offsets. Every box shares one set of half-edges and face normals (BoxTopology), so with
+// these its vertices and planes follow exactly; the queries then touch no hull memory.
+struct HullBox {
+  bool valid = false;  // the hull is exactly the box BuildBox makes
+  gmath::vec3 halfExtents;
+  float faceOffsets[6] = {};
+};
+
 // A convex hull in half-edge form, in the shape's local frame with its scale applied. The
 // arrays grow with the hull, so meshes larger than a box fit too.
 struct ConvexHull {
+  HullBox box;  // set by BuildBox; whatever edits the arrays afterwards must clear it
   std::vector<gmath::vec3> vertices;
   std::vector<int32_t> faceEdges;  // per face one half-edge of its loop, -1 when it has none
   std::vector<HullPlane> planes;   // per face
@@ -54,6 +64,7 @@ struct ConvexHull {
   int32_t HalfEdgeCount() const { return static_cast<int32_t>(edges.size()); }
   // A hull without vertices or faces takes part in no contact.
   bool IsEmpty() const { return vertices.empty() || faceEdges.empty(); }
+  bool IsBox() const { return box.valid; }
   int32_t EndVertex(int32_t edge) const { return edges[edges[edge].twin].origin; }
   // Frees the arrays; all counts become 0.
   void Clear();
@@ -64,8 +75,13 @@ struct ConvexHull {
   // the bad one and the bad face and all later ones have no loop.
   static bool Build(ConvexHull& hull, const HullFaceList& faceList);
   // A box from -halfExtents to +halfExtents: 8 vertices, 6 faces (-x, +x, -y, +y, +z, -z),
-  // 24 half-edges.
+  // 24 half-edges. The hull is marked as a box when its planes came out as BoxTopology's (any
+  // positive finite extents that neither overflow nor underflow).
   static void BuildBox(ConvexHull& hull, const gmath::vec3& halfExtents);
+  // The unit box: the half-edges, face loops and face normals of every hull marked as a box.
+  static const ConvexHull& BoxTopology();
+  // Vertex i of a box hull of the given half extents, exactly as BuildBox places it.
+  static gmath::vec3 BoxVertex(const gmath::vec3& halfExtents, int32_t i);
   // A hull of triangles: the vertices scaled per axis, every three indices one face (a
   // trailing incomplete triangle is ignored). Empty lists give an empty hull.
   static bool BuildFromMesh(ConvexHull& hull, const gmath::vec3& scale,
