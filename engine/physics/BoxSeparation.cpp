@@ -147,8 +147,7 @@ EdgeQuery BoxEdgeQuery(const PhysicsTransform& aInB, const HullBox& boxA, const 
     negativeOnA[g] = tables.edgesAlongPlus[signs.negative] | tables.edgesAlongMinus[signs.positive];
   }
 
-  const vec3 centreA = aInB.position;
-  EdgeQuery best;
+  EdgePairSearch search(aInB.position);
   for (const HullEdge& edgeA : edgesA) {
     const AxisSigns signs = SignsOf(edgeA.direction);
     const uint32_t positiveFaces = tables.facesTowardsPlus[signs.positive] | tables.facesTowardsMinus[signs.negative];
@@ -166,9 +165,9 @@ EdgeQuery BoxEdgeQuery(const PhysicsTransform& aInB, const HullBox& boxA, const 
         (positiveOnA[faceA1] & negativeOnA[faceA2]) | (negativeOnA[faceA1] & positiveOnA[faceA2]);
     const uint32_t sameSide = (positiveOnA[faceA2] & negative1) | (negativeOnA[faceA2] & positive1);
     for (uint32_t passes = bSpansA & aSpansB & sameSide; passes != 0; passes &= passes - 1)
-      KeepBetterEdgePair(best, edgeA, edgesB[__builtin_ctz(passes)], centreA);
+      search.Add(edgeA, edgesB[__builtin_ctz(passes)]);
   }
-  return best;
+  return search.Finish();
 }
 
 }  // namespace Framework

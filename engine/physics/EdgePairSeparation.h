@@ -6,8 +6,8 @@
 #include "physics/PhysicsConstants.h"
 #include "physics/SeparatingAxis.h"
 
-// The separation of one edge pair, shared by the general edge query and the box one so that
-// both give bit for bit the same value for the same pair.
+// The separation of edge pairs, shared by the general edge query and the box one so that both
+// give bit for bit the same value for the same pair.
 namespace Framework {
 
 // EdgeSeparation with the edges' squared lengths worked out once per edge, not once per pair.
@@ -23,17 +23,32 @@ inline float SeparationAlong(const gmath::vec3& pointA, const gmath::vec3& edgeA
   return gmath::Dot(axis, pointB - pointA);
 }
 
-// Both edges in the frame of the query (B's); a later pair replaces the best only when it
-// separates strictly more.
-inline void KeepBetterEdgePair(EdgeQuery& best, const HullEdge& edgeA, const HullEdge& edgeB,
-                               const gmath::vec3& centreA) {
-  const float separation = SeparationAlong(edgeA.point, edgeA.direction, edgeA.lengthSquared, edgeB.point,
-                                           edgeB.direction, edgeB.lengthSquared, centreA);
-  if (separation > best.separation) {
-    best.edgeA = edgeA.index;
-    best.edgeB = edgeB.index;
-    best.separation = separation;
+// The best of the edge pairs handed to it, in the order they come (a later pair replaces the
+// best only when it separates strictly more). Both edges are in the query's frame (B's). The
+// separations are worked out four pairs at a time, each lane the same float operations as
+// SeparationAlong, so the result is the one pair-by-pair evaluation gives.
+class EdgePairSearch {
+ public:
+  explicit EdgePairSearch(const gmath::vec3& centreA) : mCentreA(centreA) {}
+  void Add(const HullEdge& edgeA, const HullEdge& edgeB) {
+    mEdgesA[mQueued] = &edgeA;
+    mEdgesB[mQueued] = &edgeB;
+    if (++mQueued == kLanes) Flush();
   }
-}
+  EdgeQuery Finish() {
+    if (mQueued > 0) Flush();
+    return mBest;
+  }
+
+ private:
+  static constexpr int kLanes = 4;
+  void Flush();
+
+  gmath::vec3 mCentreA;
+  const HullEdge* mEdgesA[kLanes] = {};
+  const HullEdge* mEdgesB[kLanes] = {};
+  int mQueued = 0;
+  EdgeQuery mBest;
+};
 
 }  // namespace Framework

@@ -282,7 +282,7 @@ EdgeQuery BestEdgePairByProducts(EdgeQueryScratch& scratch, const vec3& centreA)
   const size_t faceCountB = scratch.normalsB.size();
   DotEdgesWithNormals(scratch.edgesA, scratch.normalsB, scratch.edgeAOnNormalB);
   DotEdgesWithNormals(*scratch.edgesB, scratch.normalsA, scratch.edgeBOnNormalA);
-  EdgeQuery best;
+  EdgePairSearch search(centreA);
   for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
     const QueryEdge& edgeA = scratch.edgesA[ia];
     const float* aOnNormalsB = scratch.edgeAOnNormalB.data() + ia * faceCountB;
@@ -295,10 +295,10 @@ EdgeQuery BestEdgePairByProducts(EdgeQueryScratch& scratch, const vec3& centreA)
       const float a1OnB = bOnNormalsA[edgeA.face1];
       const float a2OnB = bOnNormalsA[edgeA.face2];
       if (!(a1OnB * a2OnB < 0.0f) || !(a2OnB * b1OnA < 0.0f)) continue;
-      KeepBetterEdgePair(best, edgeA, edgeB, centreA);
+      search.Add(edgeA, edgeB);
     }
   }
-  return best;
+  return search.Finish();
 }
 
 // The same test on sign bits, for hulls of at most 32 faces and 64 edges of B. Every condition
@@ -335,7 +335,7 @@ EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
     }
   }
 
-  EdgeQuery best;
+  EdgePairSearch search(centreA);
   for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
     const QueryEdge& edgeA = scratch.edgesA[ia];
     const EdgeSigns signsA = scratch.signsA[ia];
@@ -358,9 +358,9 @@ EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
         (positiveOnA[faceA1] & negativeOnA[faceA2]) | (negativeOnA[faceA1] & positiveOnA[faceA2]);
     const uint64_t sameSide = (positiveOnA[faceA2] & negative1) | (negativeOnA[faceA2] & positive1);
     for (uint64_t passes = bSpansA & aSpansB & sameSide; passes != 0; passes &= passes - 1)
-      KeepBetterEdgePair(best, edgeA, (*scratch.edgesB)[size_t(__builtin_ctzll(passes))], centreA);
+      search.Add(edgeA, (*scratch.edgesB)[size_t(__builtin_ctzll(passes))]);
   }
-  return best;
+  return search.Finish();
 }
 
 }  // namespace
