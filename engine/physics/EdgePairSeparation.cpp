@@ -2,6 +2,8 @@
 
 #include <xmmintrin.h>
 
+#include <cstddef>
+
 namespace Framework {
 namespace {
 
@@ -18,25 +20,46 @@ Lanes3 SubtractLanes(const Lanes3& a, const Lanes3& b) {
   return Lanes3{_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
 }
 
+// The leading seven floats of four edges (point, direction, squared length), one vector per
+// field: each edge's fields are read as two unaligned quadruples and transposed.
+struct EdgeLanes {
+  Lanes3 point;
+  Lanes3 direction;
+  __m128 lengthSquared;
+};
+
+static_assert(offsetof(HullEdge, point) == 0 && offsetof(HullEdge, direction) == 3 * sizeof(float) &&
+                  offsetof(HullEdge, lengthSquared) == 6 * sizeof(float) && sizeof(HullEdge) >= 8 * sizeof(float),
+              "an edge's first eight floats hold its point, direction and squared length");
+
+EdgeLanes LoadEdges(const HullEdge* const* edges) {
+  __m128 first[4], second[4];
+  for (int lane = 0; lane < 4; ++lane) {
+    const float* fields = &edges[lane]->point.x;
+    first[lane] = _mm_loadu_ps(fields);
+    second[lane] = _mm_loadu_ps(fields + 4);
+  }
+  _MM_TRANSPOSE4_PS(first[0], first[1], first[2], first[3]);
+  _MM_TRANSPOSE4_PS(second[0], second[1], second[2], second[3]);
+  return EdgeLanes{Lanes3{first[0], first[1], first[2]}, Lanes3{first[3], second[0], second[1]}, second[2]};
+}
+
 }  // namespace
 
 void EdgePairSearch::Flush() {
   // Unused lanes repeat the first pair; their results are not read.
-  alignas(16) float values[14][kLanes];
-  for (int lane = 0; lane < kLanes; ++lane) {
-    const HullEdge& a = *mEdgesA[lane < mQueued ? lane : 0];
-    const HullEdge& b = *mEdgesB[lane < mQueued ? lane : 0];
-    const float fields[14] = {a.point.x,     a.point.y,     a.point.z, a.direction.x, a.direction.y,
-                              a.direction.z, a.lengthSquared, b.point.x, b.point.y,     b.point.z,
-                              b.direction.x, b.direction.y, b.direction.z, b.lengthSquared};
-    for (int field = 0; field < 14; ++field) values[field][lane] = fields[field];
+  for (int lane = mQueued; lane < kLanes; ++lane) {
+    mEdgesA[lane] = mEdgesA[0];
+    mEdgesB[lane] = mEdgesB[0];
   }
-  const Lanes3 pointA{_mm_load_ps(values[0]), _mm_load_ps(values[1]), _mm_load_ps(values[2])};
-  const Lanes3 edgeA{_mm_load_ps(values[3]), _mm_load_ps(values[4]), _mm_load_ps(values[5])};
-  const __m128 lengthSquaredA = _mm_load_ps(values[6]);
-  const Lanes3 pointB{_mm_load_ps(values[7]), _mm_load_ps(values[8]), _mm_load_ps(values[9])};
-  const Lanes3 edgeB{_mm_load_ps(values[10]), _mm_load_ps(values[11]), _mm_load_ps(values[12])};
-  const __m128 lengthSquaredB = _mm_load_ps(values[13]);
+  const EdgeLanes a = LoadEdges(mEdgesA);
+  const EdgeLanes b = LoadEdges(mEdgesB);
+  const Lanes3& pointA = a.point;
+  const Lanes3& edgeA = a.direction;
+  const __m128 lengthSquaredA = a.lengthSquared;
+  const Lanes3& pointB = b.point;
+  const Lanes3& edgeB = b.direction;
+  const __m128 lengthSquaredB = b.lengthSquared;
 
   // SeparationAlong, lane by lane.
   const Lanes3 cross{_mm_sub_ps(_mm_mul_ps(edgeA.y, edgeB.z), _mm_mul_ps(edgeA.z, edgeB.y)),
