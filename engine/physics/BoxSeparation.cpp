@@ -1,9 +1,11 @@
 #include "physics/BoxSeparation.h"
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "physics/EdgePairSeparation.h"
 
@@ -81,21 +83,55 @@ struct AxisSigns {
   uint32_t negative;
 };
 
-AxisSigns SignsOf(const vec3& v) {
-  const __m128 value = _mm_set_ps(0.0f, v.z, v.y, v.x);
+AxisSigns SignsOf(__m128 value) {
   const __m128 zero = _mm_setzero_ps();
-  return AxisSigns{uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(value, zero))),
-                   uint32_t(_mm_movemask_ps(_mm_cmplt_ps(value, zero)))};
+  constexpr int kXyz = 7;
+  return AxisSigns{uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(value, zero)) & kXyz),
+                   uint32_t(_mm_movemask_ps(_mm_cmplt_ps(value, zero)) & kXyz)};
 }
 
-// An edge pair of a box of the given half extents under a pose, as the general query moves it.
-HullEdge PlaceEdge(const HullEdge& unitEdge, const vec3* vertices) {
-  HullEdge edge = unitEdge;
-  edge.point = vertices[edge.origin];
-  edge.direction = vertices[edge.end] - edge.point;
-  edge.lengthSquared = gmath::LengthSquared(edge.direction);
-  return edge;
+__m128 Lanes(const vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+// A box's eight vertices under a pose, each (x, y, z, 0), the same floats TransformPoint gives
+// for BoxVertex: every product of the rotation with a vertex is +- a column times a half extent,
+// so the three scaled columns are worked out once and summed with each vertex's signs.
+void PlaceVertices(const PhysicsTransform& pose, const vec3& h, __m128* vertices) {
+  const float* m = pose.rotation.m;
+  const __m128 columns[3] = {_mm_mul_ps(_mm_setr_ps(m[0], m[1], m[2], 0.0f), _mm_set1_ps(h.x)),
+                             _mm_mul_ps(_mm_setr_ps(m[3], m[4], m[5], 0.0f), _mm_set1_ps(h.y)),
+                             _mm_mul_ps(_mm_setr_ps(m[6], m[7], m[8], 0.0f), _mm_set1_ps(h.z))};
+  const __m128 position = Lanes(pose.position);
+  const __m128 signBit = _mm_set1_ps(-0.0f);
+  for (int32_t v = 0; v < 8; ++v) {
+    const vec3 signs = ConvexHull::BoxVertex(vec3(1, 1, 1), v);
+    __m128 terms[3];
+    for (int k = 0; k < 3; ++k) terms[k] = signs[k] < 0.0f ? _mm_xor_ps(columns[k], signBit) : columns[k];
+    vertices[v] = _mm_add_ps(_mm_add_ps(_mm_add_ps(terms[0], terms[1]), terms[2]), position);
+  }
 }
+
+// Writes an edge's (point, squared length) and (direction, index), the words the pair search
+// reads, as the general query places them; returns the direction's signs.
+AxisSigns PlaceEdge(const HullEdge& unitEdge, const __m128* vertices, HullEdge& edge) {
+  const __m128 point = vertices[unitEdge.origin];
+  const __m128 direction = _mm_sub_ps(vertices[unitEdge.end], point);
+  // LengthSquared's sum, x + y then + z.
+  const __m128 squares = _mm_mul_ps(direction, direction);
+  const __m128 lengthSquared = _mm_add_ss(_mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1))),
+                                          _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 2, 2, 2)));
+  const __m128 length = _mm_shuffle_ps(lengthSquared, lengthSquared, _MM_SHUFFLE(0, 0, 0, 0));
+  const __m128 index = _mm_castsi128_ps(_mm_set1_epi32(unitEdge.index));
+  _mm_storeu_ps(&edge.point.x, _mm_movelh_ps(point, _mm_unpackhi_ps(point, length)));
+  _mm_storeu_ps(&edge.direction.x, _mm_movelh_ps(direction, _mm_unpackhi_ps(direction, index)));
+  return SignsOf(direction);
+}
+
+// A box's edges under a pose. Only the words PlaceEdge writes are read, so the rest is left
+// unconstructed.
+union PlacedEdges {
+  PlacedEdges() {}
+  HullEdge items[kBoxEdges];
+};
 
 }  // namespace
 
@@ -124,15 +160,16 @@ EdgeQuery BoxEdgeQuery(const PhysicsTransform& aInB, const HullBox& boxA, const 
   const BoxEdgeTables& tables = EdgeTables();
   const ConvexHull& unitBox = ConvexHull::BoxTopology();
 
-  vec3 verticesA[8], verticesB[8];
-  for (int32_t v = 0; v < 8; ++v) {
-    verticesA[v] = TransformPoint(aInB, ConvexHull::BoxVertex(boxA.halfExtents, v));
-    verticesB[v] = ConvexHull::BoxVertex(boxB.halfExtents, v);
-  }
-  HullEdge edgesA[kBoxEdges], edgesB[kBoxEdges];
+  __m128 verticesA[8], verticesB[8];
+  PlaceVertices(aInB, boxA.halfExtents, verticesA);
+  PlaceVertices(PhysicsTransform{}, boxB.halfExtents, verticesB);
+  PlacedEdges placedA, placedB;
+  HullEdge* edgesA = placedA.items;
+  HullEdge* edgesB = placedB.items;
+  AxisSigns signsA[kBoxEdges];
   for (int32_t e = 0; e < kBoxEdges; ++e) {
-    edgesA[e] = PlaceEdge(tables.edges[e], verticesA);
-    edgesB[e] = PlaceEdge(tables.edges[e], verticesB);
+    signsA[e] = PlaceEdge(tables.edges[e], verticesA, edgesA[e]);
+    PlaceEdge(tables.edges[e], verticesB, edgesB[e]);
   }
 
   // Per face g of A: B's edges whose direction has a positive (negative) dot with g's normal.
@@ -141,15 +178,14 @@ EdgeQuery BoxEdgeQuery(const PhysicsTransform& aInB, const HullBox& boxA, const 
   uint32_t positiveOnA[kBoxFaces], negativeOnA[kBoxFaces];
   for (int32_t g = 0; g < kBoxFaces; ++g) {
     const vec3 normal = aInB.rotation * unitBox.planes[size_t(g)].normal;
-    const AxisSigns signs = SignsOf(
-        vec3(edgeLengthsB.x * normal.x, edgeLengthsB.y * normal.y, edgeLengthsB.z * normal.z));
+    const AxisSigns signs = SignsOf(_mm_mul_ps(Lanes(edgeLengthsB), Lanes(normal)));
     positiveOnA[g] = tables.edgesAlongPlus[signs.positive] | tables.edgesAlongMinus[signs.negative];
     negativeOnA[g] = tables.edgesAlongPlus[signs.negative] | tables.edgesAlongMinus[signs.positive];
   }
 
   EdgePairSearch search(aInB.position);
-  for (const HullEdge& edgeA : edgesA) {
-    const AxisSigns signs = SignsOf(edgeA.direction);
+  for (int32_t ia = 0; ia < kBoxEdges; ++ia) {
+    const AxisSigns signs = signsA[ia];
     const uint32_t positiveFaces = tables.facesTowardsPlus[signs.positive] | tables.facesTowardsMinus[signs.negative];
     const uint32_t negativeFaces = tables.facesTowardsPlus[signs.negative] | tables.facesTowardsMinus[signs.positive];
     // B's edges whose first (second) face normal has a positive (negative) dot with edge A.
@@ -157,15 +193,15 @@ EdgeQuery BoxEdgeQuery(const PhysicsTransform& aInB, const HullBox& boxA, const 
     const uint32_t negative1 = tables.firstFaceIn[negativeFaces];
     const uint32_t positive2 = tables.secondFaceIn[positiveFaces];
     const uint32_t negative2 = tables.secondFaceIn[negativeFaces];
-    const size_t faceA1 = size_t(edgeA.face1);
-    const size_t faceA2 = size_t(edgeA.face2);
+    const size_t faceA1 = size_t(tables.edges[ia].face1);
+    const size_t faceA2 = size_t(tables.edges[ia].face2);
     // b1OnA * b2OnA < 0, a1OnB * a2OnB < 0 and a2OnB * b1OnA < 0.
     const uint32_t bSpansA = (positive1 & negative2) | (negative1 & positive2);
     const uint32_t aSpansB =
         (positiveOnA[faceA1] & negativeOnA[faceA2]) | (negativeOnA[faceA1] & positiveOnA[faceA2]);
     const uint32_t sameSide = (positiveOnA[faceA2] & negative1) | (negativeOnA[faceA2] & positive1);
     for (uint32_t passes = bSpansA & aSpansB & sameSide; passes != 0; passes &= passes - 1)
-      search.Add(edgeA, edgesB[__builtin_ctz(passes)]);
+      search.Add(edgesA[ia], edgesB[__builtin_ctz(passes)]);
   }
   return search.Finish();
 }

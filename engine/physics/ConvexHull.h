@@ -23,10 +23,12 @@ struct HalfEdge {
 
 // An edge with a face on both sides (half-edges index and index + 1), in the hull's frame. The
 // narrow phase reads these on every query, so they are worked out once when the hull is built.
+// The first eight words are read as two quadruples, (point, squared length) and (direction,
+// index), by the edge query.
 struct HullEdge {
-  gmath::vec3 point;      // origin of the half-edge index
-  gmath::vec3 direction;  // to the origin of index + 1
+  gmath::vec3 point;  // origin of the half-edge index
   float lengthSquared = 0.0f;
+  gmath::vec3 direction;  // to the origin of index + 1
   int32_t index = 0;
   int32_t face1 = 0;  // face of index
   int32_t face2 = 0;  // face of index + 1

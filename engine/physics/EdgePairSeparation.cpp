@@ -20,28 +20,26 @@ Lanes3 SubtractLanes(const Lanes3& a, const Lanes3& b) {
   return Lanes3{_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
 }
 
-// The leading seven floats of four edges (point, direction, squared length), one vector per
-// field: each edge's fields are read as two unaligned quadruples and transposed.
+// Four edges' points, directions and squared lengths, one vector per field: each edge's
+// (point, squared length) and (direction, index) are read as quadruples and transposed.
 struct EdgeLanes {
   Lanes3 point;
   Lanes3 direction;
   __m128 lengthSquared;
 };
 
-static_assert(offsetof(HullEdge, point) == 0 && offsetof(HullEdge, direction) == 3 * sizeof(float) &&
-                  offsetof(HullEdge, lengthSquared) == 6 * sizeof(float) && sizeof(HullEdge) >= 8 * sizeof(float),
-              "an edge's first eight floats hold its point, direction and squared length");
+static_assert(offsetof(HullEdge, point) == 0 && offsetof(HullEdge, lengthSquared) == 3 * sizeof(float) &&
+                  offsetof(HullEdge, direction) == 4 * sizeof(float) && offsetof(HullEdge, index) == 7 * sizeof(float),
+              "an edge's first eight words are its point, squared length, direction and index");
 
-EdgeLanes LoadEdges(const HullEdge* const* edges) {
-  __m128 first[4], second[4];
-  for (int lane = 0; lane < 4; ++lane) {
-    const float* fields = &edges[lane]->point.x;
-    first[lane] = _mm_loadu_ps(fields);
-    second[lane] = _mm_loadu_ps(fields + 4);
-  }
-  _MM_TRANSPOSE4_PS(first[0], first[1], first[2], first[3]);
-  _MM_TRANSPOSE4_PS(second[0], second[1], second[2], second[3]);
-  return EdgeLanes{Lanes3{first[0], first[1], first[2]}, Lanes3{first[3], second[0], second[1]}, second[2]};
+inline EdgeLanes LoadEdges(const HullEdge* const* edges) {
+  __m128 p0 = _mm_loadu_ps(&edges[0]->point.x), p1 = _mm_loadu_ps(&edges[1]->point.x);
+  __m128 p2 = _mm_loadu_ps(&edges[2]->point.x), p3 = _mm_loadu_ps(&edges[3]->point.x);
+  __m128 d0 = _mm_loadu_ps(&edges[0]->direction.x), d1 = _mm_loadu_ps(&edges[1]->direction.x);
+  __m128 d2 = _mm_loadu_ps(&edges[2]->direction.x), d3 = _mm_loadu_ps(&edges[3]->direction.x);
+  _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+  _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
+  return EdgeLanes{Lanes3{p0, p1, p2}, Lanes3{d0, d1, d2}, p3};
 }
 
 }  // namespace
