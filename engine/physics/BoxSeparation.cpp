@@ -103,7 +103,7 @@ void PlaceVertices(const PhysicsTransform& pose, const vec3& h, __m128* vertices
   const __m128 position = Lanes(pose.position);
   const __m128 signBit = _mm_set1_ps(-0.0f);
   for (int32_t v = 0; v < 8; ++v) {
-    const vec3 signs = ConvexHull::BoxVertex(vec3(1, 1, 1), v);
+    const float* signs = kBoxVertexSigns[v];
     __m128 terms[3];
     for (int k = 0; k < 3; ++k) terms[k] = signs[k] < 0.0f ? _mm_xor_ps(columns[k], signBit) : columns[k];
     vertices[v] = _mm_add_ps(_mm_add_ps(_mm_add_ps(terms[0], terms[1]), terms[2]), position);

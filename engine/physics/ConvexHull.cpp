@@ -141,10 +141,6 @@ void ConvexHull::CollectEdgePairs(ConvexHull& hull) {
 
 namespace {
 
-// Per box vertex, the sign of each half extent, in BuildBox's vertex order.
-constexpr float kBoxVertexSigns[8][3] = {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1},
-                                         {1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1}};
-
 HullFaceList BoxFaceList(const vec3& h) {
   HullFaceList faceList;
   for (int32_t i = 0; i < 8; ++i) faceList.vertices.push_back(ConvexHull::BoxVertex(h, i));
@@ -155,11 +151,6 @@ HullFaceList BoxFaceList(const vec3& h) {
 bool SameBits(const vec3& a, const vec3& b) { return std::memcmp(&a, &b, sizeof(vec3)) == 0; }
 
 }  // namespace
-
-vec3 ConvexHull::BoxVertex(const vec3& h, int32_t i) {
-  const float* signs = kBoxVertexSigns[i];
-  return vec3(signs[0] * h.x, signs[1] * h.y, signs[2] * h.z);
-}
 
 const ConvexHull& ConvexHull::BoxTopology() {
   static const ConvexHull unitBox = [] {

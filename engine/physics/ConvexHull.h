@@ -84,6 +84,8 @@ struct ConvexHull {
   static const ConvexHull& BoxTopology();
   // Vertex i of a box hull of the given half extents, exactly as BuildBox places it.
   static gmath::vec3 BoxVertex(const gmath::vec3& halfExtents, int32_t i);
+  // Face f's plane; a box gives it without reading its arrays.
+  HullPlane FacePlane(int32_t face) const;
   // A hull of triangles: the vertices scaled per axis, every three indices one face (a
   // trailing incomplete triangle is ignored). Empty lists give an empty hull.
   static bool BuildFromMesh(ConvexHull& hull, const gmath::vec3& scale,
@@ -98,7 +100,34 @@ struct ConvexHull {
   static gmath::vec3 GetSupport(const ConvexHull& hull, const gmath::vec3& direction);
 };
 
+// Per box vertex, the sign of each half extent, in BuildBox's vertex order.
+inline constexpr float kBoxVertexSigns[8][3] = {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1},
+                                                {1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1}};
+
+inline gmath::vec3 ConvexHull::BoxVertex(const gmath::vec3& h, int32_t i) {
+  const float* signs = kBoxVertexSigns[i];
+  return gmath::vec3(signs[0] * h.x, signs[1] * h.y, signs[2] * h.z);
+}
+
+inline HullPlane ConvexHull::FacePlane(int32_t face) const {
+  if (box.valid) return HullPlane{BoxTopology().planes[size_t(face)].normal, box.faceOffsets[face]};
+  return planes[size_t(face)];
+}
+
 inline gmath::vec3 ConvexHull::GetSupport(const ConvexHull& hull, const gmath::vec3& direction) {
+  if (hull.IsBox()) {
+    // The same search over the same vertices, worked out from the extents.
+    int32_t best = 0;
+    float bestDistance = gmath::Dot(BoxVertex(hull.box.halfExtents, 0), direction);
+    for (int32_t i = 1; i < 8; ++i) {
+      const float distance = gmath::Dot(BoxVertex(hull.box.halfExtents, i), direction);
+      if (distance > bestDistance) {
+        bestDistance = distance;
+        best = i;
+      }
+    }
+    return BoxVertex(hull.box.halfExtents, best);
+  }
   const gmath::vec3* vertices = hull.vertices.data();
   const size_t count = hull.vertices.size();
   if (count == 0) return gmath::vec3(0, 0, 0);

@@ -674,7 +674,8 @@ void ExpectSameManifold(const Manifold& box, const Manifold& general, const std:
 
 // Two boxes take the box path; the same boxes unmarked take the general one. On poses where
 // the signs of the Gauss-map test come down to rounding (resting flat, turned by a hair), edge
-// on edge, apart, and at random, both give the same queries and the same manifold bit for bit.
+// on edge, apart, and at random, both give the same queries, the same manifold bit for bit and
+// the same separation along a kept face.
 TEST(SeparatingAxis, BoxPathGivesTheGeneralPathsResults) {
   struct Case {
     const char* name;
@@ -746,6 +747,10 @@ TEST(SeparatingAxis, BoxPathGivesTheGeneralPathsResults) {
         ExpectSameManifold(viaBoxes, viaGeneral, how);
         EXPECT_EQ(separatedByBoxes.hull, separatedByGeneral.hull) << how;
         EXPECT_EQ(separatedByBoxes.face, separatedByGeneral.face) << how;
+        // The kept face measured again, as the next step does.
+        const Framework::SeparatingFace kept{0, int32_t(n % 6)};
+        EXPECT_EQ(Framework::SeparationAlongFace(kept, c.poseA, boxA, c.poseB, boxB),
+                  Framework::SeparationAlongFace(kept, c.poseA, generalA, c.poseB, generalB)) << how;
         if (viaBoxes.pointCount > 0) ++contacts;
       }
     }
