@@ -1,5 +1,7 @@
 #include "physics/ConvexHull.h"
 
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -90,6 +92,7 @@ bool BuildFaceLoop(ConvexHull& hull, EdgeMap& edgeMap, const HullFaceList& faceL
 }  // namespace
 
 void ConvexHull::Clear() {
+  box = HullBox{};
   vertices.clear();
   faceEdges.clear();
   planes.clear();
@@ -136,13 +139,40 @@ void ConvexHull::CollectEdgePairs(ConvexHull& hull) {
   }
 }
 
-void ConvexHull::BuildBox(ConvexHull& hull, const vec3& h) {
+namespace {
+
+HullFaceList BoxFaceList(const vec3& h) {
   HullFaceList faceList;
-  faceList.vertices = {vec3(h.x, h.y, -h.z), vec3(-h.x, h.y, -h.z), vec3(-h.x, -h.y, -h.z),
-                       vec3(h.x, -h.y, -h.z), vec3(h.x, h.y, h.z),   vec3(-h.x, h.y, h.z),
-                       vec3(-h.x, -h.y, h.z),  vec3(h.x, -h.y, h.z)};
+  for (int32_t i = 0; i < 8; ++i) faceList.vertices.push_back(ConvexHull::BoxVertex(h, i));
   faceList.faces = {{1, 2, 6, 5}, {4, 7, 3, 0}, {3, 7, 6, 2}, {0, 1, 5, 4}, {4, 5, 6, 7}, {0, 3, 2, 1}};
-  Build(hull, faceList);
+  return faceList;
+}
+
+bool SameBits(const vec3& a, const vec3& b) { return std::memcmp(&a, &b, sizeof(vec3)) == 0; }
+
+}  // namespace
+
+const ConvexHull& ConvexHull::BoxTopology() {
+  static const ConvexHull unitBox = [] {
+    ConvexHull hull;
+    Build(hull, BoxFaceList(vec3(1, 1, 1)));
+    return hull;
+  }();
+  return unitBox;
+}
+
+void ConvexHull::BuildBox(ConvexHull& hull, const vec3& h) {
+  Build(hull, BoxFaceList(h));
+  // Odd extents (zero, negative, or so large or small that the face normals do not come out as
+  // the unit box's) keep the general path.
+  const ConvexHull& unitBox = BoxTopology();
+  if (!(h.x > 0.0f && h.y > 0.0f && h.z > 0.0f) || hull.planes.size() != unitBox.planes.size()) return;
+  for (size_t f = 0; f < hull.planes.size(); ++f) {
+    if (!SameBits(hull.planes[f].normal, unitBox.planes[f].normal) || !std::isfinite(hull.planes[f].offset)) return;
+  }
+  hull.box.valid = true;
+  hull.box.halfExtents = h;
+  for (size_t f = 0; f < hull.planes.size(); ++f) hull.box.faceOffsets[f] = hull.planes[f].offset;
 }
 
 bool ConvexHull::BuildFromMesh(ConvexHull& hull, const vec3& scale, const std::vector<vec3>& meshVertices,

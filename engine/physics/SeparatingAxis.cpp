@@ -1,5 +1,8 @@
 #include "physics/SeparatingAxis.h"
 
+#include "physics/BoxSeparation.h"
+#include "physics/EdgePairSeparation.h"
+
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -145,7 +148,9 @@ FaceQuery FaceQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA
 
 FaceQuery QueryFaceDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
                               const PhysicsTransform& transformB, const ConvexHull& hullB) {
-  return FaceQueryInFrame(RelativeTransform(transformA, transformB), hullA, hullB);
+  const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
+  if (hullA.IsBox() && hullB.IsBox()) return BoxFaceQuery(aInB, hullA.box, hullB.box);
+  return FaceQueryInFrame(aInB, hullA, hullB);
 }
 
 bool IsMinkowskiFace(const vec3& edgeA, const vec3& normalA1, const vec3& normalA2, const vec3& edgeB,
@@ -158,18 +163,6 @@ bool IsMinkowskiFace(const vec3& edgeA, const vec3& normalA1, const vec3& normal
 }
 
 namespace {
-
-// EdgeSeparation with the edges' squared lengths worked out once per edge, not once per pair.
-inline float SeparationAlong(const vec3& pointA, const vec3& edgeA, float lengthSquaredA, const vec3& pointB,
-                             const vec3& edgeB, float lengthSquaredB, const vec3& centreA) {
-  vec3 axis = gmath::Cross(edgeA, edgeB);
-  const float axisLength = std::sqrt(gmath::LengthSquared(axis));
-  const float parallelLimit = kParallelEdgeTolerance * std::sqrt(lengthSquaredA * lengthSquaredB);
-  if (axisLength < parallelLimit || axisLength <= gmath::kLengthEpsilon) return kNoSeparation;
-  axis = (1.0f / axisLength) * axis;
-  if (gmath::Dot(axis, pointA - centreA) < 0.0f) axis = Negate(axis);
-  return gmath::Dot(axis, pointB - pointA);
-}
 
 // An edge pair of a hull with both faces, in the frame of the query (B's).
 using QueryEdge = HullEdge;
@@ -283,23 +276,13 @@ void MaskEdgesAgainstNormals(const std::vector<QueryEdge>& edges, const std::vec
   }
 }
 
-void KeepBetter(EdgeQuery& best, const QueryEdge& edgeA, const QueryEdge& edgeB, const vec3& centreA) {
-  const float separation = SeparationAlong(edgeA.point, edgeA.direction, edgeA.lengthSquared, edgeB.point,
-                                           edgeB.direction, edgeB.lengthSquared, centreA);
-  if (separation > best.separation) {
-    best.edgeA = edgeA.index;
-    best.edgeB = edgeB.index;
-    best.separation = separation;
-  }
-}
-
 // The Gauss-map test of IsMinkowskiFace on the precomputed products, before any square root.
 EdgeQuery BestEdgePairByProducts(EdgeQueryScratch& scratch, const vec3& centreA) {
   const size_t faceCountA = scratch.normalsA.size();
   const size_t faceCountB = scratch.normalsB.size();
   DotEdgesWithNormals(scratch.edgesA, scratch.normalsB, scratch.edgeAOnNormalB);
   DotEdgesWithNormals(*scratch.edgesB, scratch.normalsA, scratch.edgeBOnNormalA);
-  EdgeQuery best;
+  EdgePairSearch search(centreA);
   for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
     const QueryEdge& edgeA = scratch.edgesA[ia];
     const float* aOnNormalsB = scratch.edgeAOnNormalB.data() + ia * faceCountB;
@@ -312,10 +295,10 @@ EdgeQuery BestEdgePairByProducts(EdgeQueryScratch& scratch, const vec3& centreA)
       const float a1OnB = bOnNormalsA[edgeA.face1];
       const float a2OnB = bOnNormalsA[edgeA.face2];
       if (!(a1OnB * a2OnB < 0.0f) || !(a2OnB * b1OnA < 0.0f)) continue;
-      KeepBetter(best, edgeA, edgeB, centreA);
+      search.Add(edgeA, edgeB);
     }
   }
-  return best;
+  return search.Finish();
 }
 
 // The same test on sign bits, for hulls of at most 32 faces and 64 edges of B. Every condition
@@ -352,7 +335,7 @@ EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
     }
   }
 
-  EdgeQuery best;
+  EdgePairSearch search(centreA);
   for (size_t ia = 0; ia < scratch.edgesA.size(); ++ia) {
     const QueryEdge& edgeA = scratch.edgesA[ia];
     const EdgeSigns signsA = scratch.signsA[ia];
@@ -375,9 +358,9 @@ EdgeQuery BestEdgePairBySigns(EdgeQueryScratch& scratch, const vec3& centreA) {
         (positiveOnA[faceA1] & negativeOnA[faceA2]) | (negativeOnA[faceA1] & positiveOnA[faceA2]);
     const uint64_t sameSide = (positiveOnA[faceA2] & negative1) | (negativeOnA[faceA2] & positive1);
     for (uint64_t passes = bSpansA & aSpansB & sameSide; passes != 0; passes &= passes - 1)
-      KeepBetter(best, edgeA, (*scratch.edgesB)[size_t(__builtin_ctzll(passes))], centreA);
+      search.Add(edgeA, (*scratch.edgesB)[size_t(__builtin_ctzll(passes))]);
   }
-  return best;
+  return search.Finish();
 }
 
 }  // namespace
@@ -412,7 +395,9 @@ EdgeQuery EdgeQueryInFrame(const PhysicsTransform& aInB, const ConvexHull& hullA
 
 EdgeQuery QueryEdgeDirections(const PhysicsTransform& transformA, const ConvexHull& hullA,
                               const PhysicsTransform& transformB, const ConvexHull& hullB) {
-  return EdgeQueryInFrame(RelativeTransform(transformA, transformB), hullA, hullB);
+  const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
+  if (hullA.IsBox() && hullB.IsBox()) return BoxEdgeQuery(aInB, hullA.box, hullB.box);
+  return EdgeQueryInFrame(aInB, hullA, hullB);
 }
 
 void LineClosestPoints(const vec3& p1, const vec3& p2, const vec3& q1, const vec3& q2, vec3& onFirst,
@@ -433,13 +418,47 @@ void LineClosestPoints(const vec3& p1, const vec3& p2, const vec3& q1, const vec
   onSecond = q1 + u * d2;
 }
 
-void CreateEdgeContact(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
-                       int32_t edgeA, const PhysicsTransform& transformB, const ConvexHull& hullB, int32_t edgeB,
-                       float separation) {
-  const vec3 p1 = TransformPoint(transformA, hullA.vertices[hullA.edges[edgeA].origin]);
-  const vec3 p2 = TransformPoint(transformA, hullA.vertices[hullA.edges[edgeA + 1].origin]);
-  const vec3 q1 = TransformPoint(transformB, hullB.vertices[hullB.edges[edgeB].origin]);
-  const vec3 q2 = TransformPoint(transformB, hullB.vertices[hullB.edges[edgeB + 1].origin]);
+namespace {
+
+// How the contact builders read a hull. A general hull's arrays are read in place; a box reads
+// the half-edges and normals every box shares and works out its vertices and face offsets from
+// its extents, which gives the same floats without touching the hull's arrays.
+struct HullArrays {
+  const ConvexHull& topology;
+  explicit HullArrays(const ConvexHull& hull) : topology(hull) {}
+  vec3 Vertex(int32_t i) const { return topology.vertices[size_t(i)]; }
+  const vec3& Normal(int32_t face) const { return topology.planes[size_t(face)].normal; }
+  float Offset(int32_t face) const { return topology.planes[size_t(face)].offset; }
+};
+
+struct BoxArrays {
+  const ConvexHull& topology;
+  const HullBox& box;
+  explicit BoxArrays(const HullBox& extents) : topology(ConvexHull::BoxTopology()), box(extents) {}
+  vec3 Vertex(int32_t i) const { return ConvexHull::BoxVertex(box.halfExtents, i); }
+  const vec3& Normal(int32_t face) const { return topology.planes[size_t(face)].normal; }
+  float Offset(int32_t face) const { return box.faceOffsets[face]; }
+};
+
+// Calls visit with the hull's view: the box one for a hull marked as a box.
+template <typename Visit>
+void WithArrays(const ConvexHull& hull, Visit visit) {
+  if (hull.IsBox())
+    visit(BoxArrays(hull.box));
+  else
+    visit(HullArrays(hull));
+}
+
+template <typename ArraysA, typename ArraysB>
+void CreateEdgeContactFrom(Manifold& manifold, const PhysicsTransform& transformA, const ArraysA& hullA,
+                           int32_t edgeA, const PhysicsTransform& transformB, const ArraysB& hullB, int32_t edgeB,
+                           float separation) {
+  const std::vector<HalfEdge>& halfEdgesA = hullA.topology.edges;
+  const std::vector<HalfEdge>& halfEdgesB = hullB.topology.edges;
+  const vec3 p1 = TransformPoint(transformA, hullA.Vertex(halfEdgesA[edgeA].origin));
+  const vec3 p2 = TransformPoint(transformA, hullA.Vertex(halfEdgesA[edgeA + 1].origin));
+  const vec3 q1 = TransformPoint(transformB, hullB.Vertex(halfEdgesB[edgeB].origin));
+  const vec3 q2 = TransformPoint(transformB, hullB.Vertex(halfEdgesB[edgeB + 1].origin));
   vec3 normal = gmath::Normalize(gmath::Cross(p2 - p1, q2 - q1));
   FeatureKey key{{edgeA, edgeB + 1, edgeA + 1, edgeB}};
   if (gmath::Dot(normal, transformB.position - transformA.position) < 0.0f) {
@@ -451,8 +470,6 @@ void CreateEdgeContact(Manifold& manifold, const PhysicsTransform& transformA, c
   manifold.normal = normal;
   AddPoint(manifold, 0.5f * (onA + onB), separation, key);
 }
-
-namespace {
 
 // A list of fixed capacity whose items are not constructed until pushed, so a face clip on the
 // stack costs nothing to set up. A push past the capacity is dropped and marks the list full.
@@ -482,37 +499,38 @@ class InlineList {
   bool mOverflowed = false;
 };
 
-template <typename Planes>
-void BuildClipPlanesInto(const PhysicsTransform& transform, const ConvexHull& hull, int32_t face,
+template <typename Arrays, typename Planes>
+void BuildClipPlanesInto(const PhysicsTransform& transform, const Arrays& hull, int32_t face,
                          const vec3& worldNormal, Planes& planes) {
   planes.clear();
-  ForEachLoopEdge(hull, face, [&](int32_t edge) {
-    const vec3 a = TransformPoint(transform, hull.vertices[hull.edges[edge].origin]);
-    const vec3 b = TransformPoint(transform, hull.vertices[hull.EndVertex(edge)]);
+  ForEachLoopEdge(hull.topology, face, [&](int32_t edge) {
+    const vec3 a = TransformPoint(transform, hull.Vertex(hull.topology.edges[edge].origin));
+    const vec3 b = TransformPoint(transform, hull.Vertex(hull.topology.EndVertex(edge)));
     const vec3 normal = gmath::Normalize(gmath::Cross(b - a, worldNormal));
     planes.push_back(ClipPlane{normal, gmath::Dot(normal, a), edge});
   });
 }
 
-template <typename Polygon>
-void BuildIncidentPolygonInto(const PhysicsTransform& transform, const ConvexHull& hull,
-                              const vec3& referenceNormal, Polygon& polygon) {
+template <typename Arrays, typename Polygon>
+void BuildIncidentPolygonInto(const PhysicsTransform& transform, const Arrays& hull, const vec3& referenceNormal,
+                              Polygon& polygon) {
   polygon.clear();
+  const ConvexHull& topology = hull.topology;
   int32_t incidentFace = -1;
   float smallestDot = 0.0f;
-  for (int32_t face = 0; face < hull.FaceCount(); ++face) {
-    if (hull.faceEdges[face] < 0) continue;  // a face left without a loop has no polygon
-    const float dot = gmath::Dot(transform.rotation * hull.planes[face].normal, referenceNormal);
+  for (int32_t face = 0; face < topology.FaceCount(); ++face) {
+    if (topology.faceEdges[face] < 0) continue;  // a face left without a loop has no polygon
+    const float dot = gmath::Dot(transform.rotation * hull.Normal(face), referenceNormal);
     if (incidentFace < 0 || dot < smallestDot) {
       incidentFace = face;
       smallestDot = dot;
     }
   }
   if (incidentFace < 0) return;
-  ForEachLoopEdge(hull, incidentFace, [&](int32_t edge) {
-    const HalfEdge& halfEdge = hull.edges[edge];
+  ForEachLoopEdge(topology, incidentFace, [&](int32_t edge) {
+    const HalfEdge& halfEdge = topology.edges[edge];
     const FeatureKey key{{kNoFeature, halfEdge.next, kNoFeature, edge}};
-    polygon.push_back(ClipVertex{TransformPoint(transform, hull.vertices[halfEdge.origin]), key});
+    polygon.push_back(ClipVertex{TransformPoint(transform, hull.Vertex(halfEdge.origin)), key});
   });
 }
 
@@ -564,29 +582,14 @@ void ClipAndAddPoints(Manifold& manifold, const Planes& sidePlanes, Polygon& pol
 constexpr size_t kInlineClipPlanes = 16;
 constexpr size_t kInlineClipVertices = 32;
 
-}  // namespace
-
-void BuildClipPlanes(const PhysicsTransform& transform, const ConvexHull& hull, int32_t face,
-                     const vec3& worldNormal, std::vector<ClipPlane>& planes) {
-  BuildClipPlanesInto(transform, hull, face, worldNormal, planes);
-}
-
-void BuildIncidentPolygon(const PhysicsTransform& transform, const ConvexHull& hull, const vec3& referenceNormal,
-                          std::vector<ClipVertex>& polygon) {
-  BuildIncidentPolygonInto(transform, hull, referenceNormal, polygon);
-}
-
-void ClipPolygon(const std::vector<ClipVertex>& input, const ClipPlane& plane, std::vector<ClipVertex>& output) {
-  ClipPolygonInto(input, plane, output);
-}
-
-void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTransform,
-                       const ConvexHull& referenceHull, int32_t referenceFace,
-                       const PhysicsTransform& incidentTransform, const ConvexHull& incidentHull, bool flipped,
-                       float keepDistance) {
-  const HullPlane& plane = referenceHull.planes[referenceFace];
-  const vec3 normal = referenceTransform.rotation * plane.normal;
-  const float offset = plane.offset + gmath::Dot(normal, referenceTransform.position);
+// Reference face of the reference hull, incident face of the other.
+template <typename ReferenceArrays, typename IncidentArrays>
+void CreateFaceContactFrom(Manifold& manifold, const PhysicsTransform& referenceTransform,
+                           const ReferenceArrays& referenceHull, int32_t referenceFace,
+                           const PhysicsTransform& incidentTransform, const IncidentArrays& incidentHull,
+                           bool flipped, float keepDistance) {
+  const vec3 normal = referenceTransform.rotation * referenceHull.Normal(referenceFace);
+  const float offset = referenceHull.Offset(referenceFace) + gmath::Dot(normal, referenceTransform.position);
   manifold.normal = flipped ? Negate(normal) : normal;
 
   InlineList<ClipPlane, kInlineClipPlanes> inlinePlanes;
@@ -612,37 +615,95 @@ void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTran
   ClipAndAddPoints(manifold, sidePlanes, polygon, clipped, normal, offset, flipped, keepDistance);
 }
 
+// Steps 4 and 5 of the collision once no axis has parted the hulls: an edge contact when the
+// edge axis beats both faces clearly, else a face contact on the better reference face.
+template <typename ArraysA, typename ArraysB>
+void CreateContact(Manifold& manifold, const PhysicsTransform& transformA, const ArraysA& hullA,
+                   const PhysicsTransform& transformB, const ArraysB& hullB, const FaceQuery& faceA,
+                   const FaceQuery& faceB, const EdgeQuery& edge, float keepDistance) {
+  const float bestFaceSeparation = std::max(faceA.separation, faceB.separation);
+  if (edge.separation > kEdgeContactRelativeTolerance * bestFaceSeparation + kEdgeContactAbsoluteTolerance) {
+    CreateEdgeContactFrom(manifold, transformA, hullA, edge.edgeA, transformB, hullB, edge.edgeB, edge.separation);
+  } else if (faceB.separation > kReferenceFaceRelativeTolerance * faceA.separation + kReferenceFaceAbsoluteTolerance) {
+    CreateFaceContactFrom(manifold, transformB, hullB, faceB.index, transformA, hullA, true, keepDistance);
+  } else {
+    CreateFaceContactFrom(manifold, transformA, hullA, faceA.index, transformB, hullB, false, keepDistance);
+  }
+}
+
+}  // namespace
+
+void BuildClipPlanes(const PhysicsTransform& transform, const ConvexHull& hull, int32_t face,
+                     const vec3& worldNormal, std::vector<ClipPlane>& planes) {
+  WithArrays(hull, [&](const auto& arrays) { BuildClipPlanesInto(transform, arrays, face, worldNormal, planes); });
+}
+
+void BuildIncidentPolygon(const PhysicsTransform& transform, const ConvexHull& hull, const vec3& referenceNormal,
+                          std::vector<ClipVertex>& polygon) {
+  WithArrays(hull, [&](const auto& arrays) { BuildIncidentPolygonInto(transform, arrays, referenceNormal, polygon); });
+}
+
+void ClipPolygon(const std::vector<ClipVertex>& input, const ClipPlane& plane, std::vector<ClipVertex>& output) {
+  ClipPolygonInto(input, plane, output);
+}
+
+void CreateEdgeContact(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
+                       int32_t edgeA, const PhysicsTransform& transformB, const ConvexHull& hullB, int32_t edgeB,
+                       float separation) {
+  WithArrays(hullA, [&](const auto& arraysA) {
+    WithArrays(hullB, [&](const auto& arraysB) {
+      CreateEdgeContactFrom(manifold, transformA, arraysA, edgeA, transformB, arraysB, edgeB, separation);
+    });
+  });
+}
+
+void CreateFaceContact(Manifold& manifold, const PhysicsTransform& referenceTransform,
+                       const ConvexHull& referenceHull, int32_t referenceFace,
+                       const PhysicsTransform& incidentTransform, const ConvexHull& incidentHull, bool flipped,
+                       float keepDistance) {
+  WithArrays(referenceHull, [&](const auto& reference) {
+    WithArrays(incidentHull, [&](const auto& incident) {
+      CreateFaceContactFrom(manifold, referenceTransform, reference, referenceFace, incidentTransform, incident,
+                            flipped, keepDistance);
+    });
+  });
+}
+
 void CollidePolyhedra(Manifold& manifold, const PhysicsTransform& transformA, const ConvexHull& hullA,
                       const PhysicsTransform& transformB, const ConvexHull& hullB, float keepDistance,
                       SeparatingFace* separatedBy) {
   manifold.pointCount = 0;
   if (separatedBy) *separatedBy = SeparatingFace{};
-  if (hullA.IsEmpty() || hullB.IsEmpty()) return;
+  // Two boxes take the same steps on their extents alone.
+  const bool boxes = hullA.IsBox() && hullB.IsBox();
+  if (!boxes && (hullA.IsEmpty() || hullB.IsEmpty())) return;
 
   const PhysicsTransform aInB = RelativeTransform(transformA, transformB);
-  const FaceQuery faceA = FaceQueryInFrame(aInB, hullA, hullB);
+  const FaceQuery faceA = boxes ? BoxFaceQuery(aInB, hullA.box, hullB.box) : FaceQueryInFrame(aInB, hullA, hullB);
   if (faceA.index < 0) return;
   if (faceA.separation > keepDistance) {
     if (separatedBy) *separatedBy = SeparatingFace{0, faceA.index};
     return;
   }
-  const FaceQuery faceB = FaceQueryInFrame(InverseRelativeTransform(aInB, transformA, transformB), hullB, hullA);
+  const PhysicsTransform bInA = InverseRelativeTransform(aInB, transformA, transformB);
+  const FaceQuery faceB = boxes ? BoxFaceQuery(bInA, hullB.box, hullA.box) : FaceQueryInFrame(bInA, hullB, hullA);
   if (faceB.index < 0) return;
   if (faceB.separation > keepDistance) {
     if (separatedBy) *separatedBy = SeparatingFace{1, faceB.index};
     return;
   }
-  const EdgeQuery edge = EdgeQueryInFrame(aInB, hullA, hullB);
+  const EdgeQuery edge = boxes ? BoxEdgeQuery(aInB, hullA.box, hullB.box) : EdgeQueryInFrame(aInB, hullA, hullB);
   if (edge.separation > keepDistance) return;
-
-  const float bestFaceSeparation = std::max(faceA.separation, faceB.separation);
-  if (edge.separation > kEdgeContactRelativeTolerance * bestFaceSeparation + kEdgeContactAbsoluteTolerance) {
-    CreateEdgeContact(manifold, transformA, hullA, edge.edgeA, transformB, hullB, edge.edgeB, edge.separation);
-  } else if (faceB.separation > kReferenceFaceRelativeTolerance * faceA.separation + kReferenceFaceAbsoluteTolerance) {
-    CreateFaceContact(manifold, transformB, hullB, faceB.index, transformA, hullA, true, keepDistance);
-  } else {
-    CreateFaceContact(manifold, transformA, hullA, faceA.index, transformB, hullB, false, keepDistance);
+  if (boxes) {
+    CreateContact(manifold, transformA, BoxArrays(hullA.box), transformB, BoxArrays(hullB.box), faceA, faceB, edge,
+                  keepDistance);
+    return;
   }
+  WithArrays(hullA, [&](const auto& arraysA) {
+    WithArrays(hullB, [&](const auto& arraysB) {
+      CreateContact(manifold, transformA, arraysA, transformB, arraysB, faceA, faceB, edge, keepDistance);
+    });
+  });
 }
 
 }  // namespace Framework

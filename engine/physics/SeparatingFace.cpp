@@ -10,7 +10,7 @@ namespace {
 // The plane of the reference hull's face against the other hull's support point opposite it.
 float FaceSeparation(const PhysicsTransform& referenceTransform, const ConvexHull& referenceHull, int32_t face,
                      const PhysicsTransform& otherTransform, const ConvexHull& otherHull) {
-  const HullPlane& plane = referenceHull.planes[face];
+  const HullPlane plane = referenceHull.FacePlane(face);
   const gmath::vec3 normal = referenceTransform.rotation * plane.normal;
   const float offset = plane.offset + gmath::Dot(normal, referenceTransform.position);
   const gmath::vec3 towardsFace = PhysicsMath::Transpose(otherTransform.rotation) * PhysicsMath::Scale(normal, -1.0f);

@@ -654,4 +654,128 @@ TEST(SeparatingAxis, FaceAndEdgeQueriesMatchThePlainSearchesForAnyFaceCount) {
   }
 }
 
+// The same box without its box marking: the general queries and contact builders read its arrays.
+ConvexHull Unmarked(const ConvexHull& box) {
+  ConvexHull hull = box;
+  hull.box = Framework::HullBox{};
+  return hull;
+}
+
+void ExpectSameManifold(const Manifold& box, const Manifold& general, const std::string& where) {
+  ASSERT_EQ(box.pointCount, general.pointCount) << where;
+  if (box.pointCount == 0) return;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(box.normal[k], general.normal[k]) << where;
+  for (uint32_t i = 0; i < box.pointCount; ++i) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(box.points[i].position[k], general.points[i].position[k]) << where;
+    EXPECT_EQ(box.points[i].key, general.points[i].key) << where << " point " << i;
+    EXPECT_EQ(box.separations[i], general.separations[i]) << where << " point " << i;
+  }
+}
+
+// Two boxes take the box path; the same boxes unmarked take the general one. On poses where
+// the signs of the Gauss-map test come down to rounding (resting flat, turned by a hair), edge
+// on edge, apart, and at random, both give the same queries, the same manifold bit for bit and
+// the same separation along a kept face.
+TEST(SeparatingAxis, BoxPathGivesTheGeneralPathsResults) {
+  struct Case {
+    const char* name;
+    vec3 halfExtentsA;
+    PhysicsTransform poseA;
+    vec3 halfExtentsB;
+    PhysicsTransform poseB;
+  };
+  const vec3 slab(50, 1, 50);
+  const vec3 odd(0.5f, 0.8f, 1.1f);
+  std::vector<Case> cases = {
+      {"resting flat", kUnit, Pose({0, 0, 0}), kUnit, Pose({0.3f, 1.995f, -0.2f})},
+      {"resting on a slab far out", kUnit, Pose({30.2f, 0.99f, -17.6f}), slab, Pose({0, -1, 0})},
+      {"turned by a hair on a slab", kUnit, Pose({12.5f, 0.995f, 8.25f}, Rotation(vec3(1, 0.3f, 0.2f), 0.01f)), slab,
+       Pose({0, -1, 0})},
+      {"tilted onto an edge", kUnit, Pose({0, 0, 0}), kUnit, Pose({0, 1.999f, 0}, Rotation(kZ, 0.2f))},
+      {"turned 45 degrees on top", odd, Pose({0, 0, 0}), kUnit, Pose({0.1f, 1.78f, 0}, Rotation(kY, 45))},
+      {"edges crossing", kUnit, Pose({0, 0, 0}, Rotation(kZ, 45)), kUnit,
+       Pose({0, 2 * kSqrt2 - 0.01f, 0}, Rotation(kX, 45))},
+      {"deep overlap", odd, Pose({0, 0.2f, 0}, Rotation(kX, 30)), kUnit, Pose({0.1f, 0.5f, 0.3f}, Rotation(kY, 20))},
+      {"apart along an edge axis", kUnit, Pose({0, 0, 0}, Rotation(kZ, 45)), kUnit,
+       Pose({0, 2 * kSqrt2 + 0.005f, 0}, Rotation(kX, 45))},
+      {"just apart", kUnit, Pose({0, 0, 0}), kUnit, Pose({0, 2.004f, 0})},
+  };
+  std::mt19937 random(53);
+  std::uniform_real_distribution<float> coordinate(-1.5f, 1.5f);
+  std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+  const vec3 extents[] = {kUnit, odd, vec3(0.3f, 0.3f, 2.0f)};
+  for (int trial = 0; trial < 150; ++trial) {
+    const vec3 axisA = gmath::Normalize(vec3(coordinate(random), coordinate(random), coordinate(random)));
+    const vec3 axisB = gmath::Normalize(vec3(coordinate(random), coordinate(random), coordinate(random)));
+    cases.push_back({"random", extents[trial % 3], Pose(vec3(coordinate(random), coordinate(random), coordinate(random)),
+                                                        Rotation(axisA, angle(random))),
+                     extents[(trial / 3) % 3], Pose(vec3(0, 0, 0), Rotation(axisB, angle(random)))});
+  }
+
+  int contacts = 0;
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    const ConvexHull boxA = Box(c.halfExtentsA);
+    const ConvexHull boxB = Box(c.halfExtentsB);
+    ASSERT_TRUE(boxA.IsBox() && boxB.IsBox());
+    const ConvexHull generalA = Unmarked(boxA);
+    const ConvexHull generalB = Unmarked(boxB);
+    const std::string where = std::string(c.name) + " (case " + std::to_string(n) + ")";
+
+    const Framework::FaceQuery face = Framework::QueryFaceDirections(c.poseA, boxA, c.poseB, boxB);
+    const Framework::FaceQuery generalFace = Framework::QueryFaceDirections(c.poseA, generalA, c.poseB, generalB);
+    EXPECT_EQ(face.index, generalFace.index) << where;
+    EXPECT_EQ(face.separation, generalFace.separation) << where;
+    const Framework::EdgeQuery edge = Framework::QueryEdgeDirections(c.poseA, boxA, c.poseB, boxB);
+    const Framework::EdgeQuery generalEdge = Framework::QueryEdgeDirections(c.poseA, generalA, c.poseB, generalB);
+    EXPECT_EQ(edge.edgeA, generalEdge.edgeA) << where;
+    EXPECT_EQ(edge.edgeB, generalEdge.edgeB) << where;
+    EXPECT_EQ(edge.separation, generalEdge.separation) << where;
+
+    for (float keepDistance : {0.0f, kContactKeepDistance}) {
+      for (bool swapped : {false, true}) {
+        const std::string how = where + (swapped ? ", swapped" : "") + (keepDistance > 0 ? ", keeping" : "");
+        Manifold viaBoxes, viaGeneral;
+        Framework::SeparatingFace separatedByBoxes, separatedByGeneral;
+        if (swapped) {
+          CollidePolyhedra(viaBoxes, c.poseB, boxB, c.poseA, boxA, keepDistance, &separatedByBoxes);
+          CollidePolyhedra(viaGeneral, c.poseB, generalB, c.poseA, generalA, keepDistance, &separatedByGeneral);
+        } else {
+          CollidePolyhedra(viaBoxes, c.poseA, boxA, c.poseB, boxB, keepDistance, &separatedByBoxes);
+          CollidePolyhedra(viaGeneral, c.poseA, generalA, c.poseB, generalB, keepDistance, &separatedByGeneral);
+        }
+        ExpectSameManifold(viaBoxes, viaGeneral, how);
+        EXPECT_EQ(separatedByBoxes.hull, separatedByGeneral.hull) << how;
+        EXPECT_EQ(separatedByBoxes.face, separatedByGeneral.face) << how;
+        // The kept face measured again, as the next step does.
+        const Framework::SeparatingFace kept{0, int32_t(n % 6)};
+        EXPECT_EQ(Framework::SeparationAlongFace(kept, c.poseA, boxA, c.poseB, boxB),
+                  Framework::SeparationAlongFace(kept, c.poseA, generalA, c.poseB, generalB)) << how;
+        if (viaBoxes.pointCount > 0) ++contacts;
+      }
+    }
+  }
+  EXPECT_GT(contacts, 100);  // the table reaches the contact builders, not only the early outs
+}
+
+// Only extents that give a well-formed box are marked; a rebuild or a clear drops the mark.
+TEST(ConvexHull, BuildBoxMarksOnlyWellFormedBoxes) {
+  struct Case {
+    vec3 halfExtents;
+    bool marked;
+  };
+  const Case cases[] = {{kUnit, true}, {vec3(50, 1, 50), true},      {vec3(0.01f, 3, 0.2f), true},
+                        {vec3(0, 1, 1), false}, {vec3(1, -1, 1), false}, {vec3(1, 1e-30f, 1), false}};
+  for (const Case& c : cases) {
+    const ConvexHull box = Box(c.halfExtents);
+    EXPECT_EQ(box.IsBox(), c.marked) << c.halfExtents.x << " " << c.halfExtents.y << " " << c.halfExtents.z;
+  }
+  ConvexHull hull = Box(kUnit);
+  ASSERT_TRUE(ConvexHull::Build(hull, Tetrahedron()));
+  EXPECT_FALSE(hull.IsBox());
+  hull = Box(kUnit);
+  hull.Clear();
+  EXPECT_FALSE(hull.IsBox());
+}
+
 }  // namespace
