@@ -179,6 +179,29 @@ inline void SolvePoint(ContactConstraintPoint& point, float friction, __m128 inv
   ApplyPoint(point, normalChange, change1, change2, invMassA, invMassB, a, b);
 }
 
+// The order a pass visits a contact's points. A manifold's points go round the clipped face,
+// and the point visited first in a pass takes the larger share of its impulse; always starting
+// on the same side left a torque of the same sign at every contact, which made tall walls lean
+// out of their plane and fall. So the points are taken from opposite sides in turn (0, 2, 1, 3
+// for a quad), and every other pass takes the mirror image, point n - 1 - k for point k, which
+// goes round the face the other way (3, 1, 2, 0).
+struct PointVisitOrders {
+  uint8_t forward[kMaxManifoldPoints + 1][kMaxManifoldPoints] = {};
+  uint8_t backward[kMaxManifoldPoints + 1][kMaxManifoldPoints] = {};
+
+  constexpr PointVisitOrders() {
+    for (int count = 1; count <= kMaxManifoldPoints; ++count) {
+      const int half = (count + 1) / 2;
+      for (int j = 0; j < count; ++j) {
+        const int point = (j % 2 == 0) ? j / 2 : half + j / 2;
+        forward[count][j] = uint8_t(point);
+        backward[count][j] = uint8_t(count - 1 - point);
+      }
+    }
+  }
+};
+constexpr PointVisitOrders kPointVisitOrders;
+
 // J_r M^-1 J_s^T for two rows of one point.
 float Coupling(const ContactConstraintRow& r, const ContactConstraintRow& s, float invMassSum) {
   return invMassSum * PackedDot(LoadPadded(r.direction), LoadPadded(s.direction)) +
@@ -277,7 +300,8 @@ void ContactSolver::WarmStart() {
   }
 }
 
-void ContactSolver::SolveVelocities() {
+void ContactSolver::SolveVelocities(uint32_t iteration) {
+  const auto& visitOrders = (iteration % 2 == 0) ? kPointVisitOrders.forward : kPointVisitOrders.backward;
   for (size_t i = 0; i < mCount; ++i) {
     const ContactConstraint& constraint = mConstraints[i];
     // The two bodies of a contact are always different, so their velocities can be worked on
@@ -287,8 +311,9 @@ void ContactSolver::SolveVelocities() {
     const __m128 invMassA = _mm_set1_ps(constraint.invMassA);
     const __m128 invMassB = _mm_set1_ps(constraint.invMassB);
     ContactConstraintPoint* points = mPoints.data() + constraint.firstPoint;
+    const uint8_t* visitOrder = visitOrders[constraint.pointCount];
     for (uint32_t j = 0; j < constraint.pointCount; ++j)
-      SolvePoint(points[j], constraint.friction, invMassA, invMassB, a, b);
+      SolvePoint(points[visitOrder[j]], constraint.friction, invMassA, invMassB, a, b);
     Store(a, mVelocities[constraint.indexA]);
     Store(b, mVelocities[constraint.indexB]);
   }

@@ -89,7 +89,9 @@ class ContactSolver {
   // Arms, effective masses, angular terms and the velocity bias of every point.
   void PreSolve();
   void WarmStart();
-  void SolveVelocities();
+  // One pass over the contacts; `iteration` counts from 0 and decides which way round each
+  // contact's points are visited.
+  void SolveVelocities(uint32_t iteration);
   // Writes the accumulated impulses back into the manifold points (next step's warm start).
   void StoreImpulses();
 

@@ -29,7 +29,7 @@ void Island::Solve(const vec3& gravity) {
   mSolver.Initialize(mContacts, mPositions, mVelocities, mSettings.dt);
   mSolver.PreSolve();
   mSolver.WarmStart();
-  for (uint32_t i = 0; i < mSettings.iterations; ++i) mSolver.SolveVelocities();
+  for (uint32_t i = 0; i < mSettings.iterations; ++i) mSolver.SolveVelocities(i);
   mSolver.StoreImpulses();
   IntegratePositions();
   if (mSettings.allowSleep) UpdateSleepTimes();

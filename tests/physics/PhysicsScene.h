@@ -32,7 +32,9 @@ struct BoxSpec {
 // The physics system and the factory are the run's globals: keep one scene alive at a time.
 class PhysicsScene {
  public:
-  PhysicsScene() { Framework::RegisterPhysicsComponentTypes(factory.mRegistry); }
+  explicit PhysicsScene(uint32_t objectCapacity = 256) : factory(objectCapacity) {
+    Framework::RegisterPhysicsComponentTypes(factory.mRegistry);
+  }
 
   // An object with a Body then a Polyhedron, set up as the level loader would: fields read,
   // then every component initialised in order.
@@ -83,7 +85,7 @@ class PhysicsScene {
 
   // Declared first: the objects go before the world they live in.
   Framework::PhysicsSystem physics;
-  Framework::GameObjectFactory factory{256};
+  Framework::GameObjectFactory factory;
 };
 
 inline bool IsFinite(const gmath::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -93,6 +93,32 @@ TEST(PhysicsStep, StackOfFiveStandsForSixHundredSteps) {
   EXPECT_EQ(scene.physics.TouchingContactCount(), 5u);
 }
 
+// A wall of 29 rows of half-metre boxes, each row one box shorter than the one below and
+// resting on two boxes of it. When every pass over a contact visited its points in the same
+// order, the side visited first took the larger share of each pass's impulse; the torque that
+// left had the same sign at every contact, the wall leaned out of its plane and after ten
+// seconds its top had come down by 0.3.
+TEST(PhysicsStep, TallWallStandsForSixHundredSteps) {
+  constexpr int kRows = 29;
+  constexpr float kSpacing = 1.125f;
+  PhysicsScene scene(kRows * (kRows + 1) / 2 + 1);
+  scene.AddFloor(0.0f, 0.5f, 50.0f);
+  ObjectId top = 0;
+  for (int row = 0; row < kRows; ++row) {
+    const int count = kRows - row;
+    for (int i = 0; i < count; ++i) {
+      BoxSpec spec = DynamicBox({kSpacing * (float(i) - 0.5f * float(count - 1)), 0.5f + float(row), 0});
+      spec.scale = vec3(0.5f, 0.5f, 0.5f);
+      spec.friction = 0.5f;
+      top = scene.AddBox(spec);
+    }
+  }
+  const float startHeight = scene.Position(top).y;
+  scene.Run(600, 1.0f / 60.0f);
+  EXPECT_GT(scene.Position(top).y, startHeight - 0.2f);
+  EXPECT_LT(std::fabs(scene.Position(top).z), 2.0f);
+}
+
 // A box on a slope slides when tan(angle) exceeds the combined friction sqrt(fA * fB).
 TEST(PhysicsStep, FrictionDecidesWhetherABoxSlidesDownASlope) {
   struct Case {
