@@ -22,16 +22,21 @@ orx_install_packages() {
   fi
 }
 
+# ORX_JOBS limits the parallel build and test jobs (default: one per processor).
+orx_jobs() {
+  echo "${ORX_JOBS:-$(nproc)}"
+}
+
 orx_build() {
   local folder=$1; shift
   cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null &&
-    cmake --build "$folder" -j"$(nproc)"
+    cmake --build "$folder" -j"$(orx_jobs)"
 }
 
 # The sample game's script module (Scripts/ beside game/), built into Scripts/x64/Release/.
 orx_build_scripts() {
   cmake -S Scripts -B Scripts/build -DCMAKE_BUILD_TYPE=Release >/dev/null &&
-    cmake --build Scripts/build -j"$(nproc)"
+    cmake --build Scripts/build -j"$(orx_jobs)"
 }
 
 # Content that is made, not stored: the editor's two fonts come from Debian's font packages.
