@@ -106,6 +106,16 @@ std::string InstanceClash(const fs::path& project, const std::vector<std::string
   return {};
 }
 
+std::string Trimmed(const std::string& line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return Trimmed(line) == wanted; });
+}
+
 struct PlannedFile {
   fs::path path;
   std::string text;
@@ -225,36 +235,52 @@ ScriptGeneration GenerateScript(const std::string& name, const std::vector<std::
 
   if (std::find(knownScripts.begin(), knownScripts.end(), name) != knownScripts.end())
     return Refused("File Already Exist: the script module already has a script named " + name + ".");
-  if (ScriptHasFiles(project, name))
+
+  const fs::path header = project / kScriptFolder / (name + ".h");
+  const fs::path source = project / kScriptFolder / (name + ".cpp");
+  const std::string headerText = GeneratedScriptHeader(name), sourceText = GeneratedScriptSource(name);
+  const std::string instanceLine = name + " " + name + "1;";
+  const std::string includeLine = "#include \"" + std::string(kScriptFolder) + "/" + name + ".h\"";
+  const std::string sourceLine = std::string(kScriptFolder) + "/" + name + ".cpp";
+  std::vector<std::string> staticVarLines = SplitLines(*staticVars);
+  std::vector<std::string> includeLines = SplitLines(*includes);
+  std::vector<std::string> sourceLines = SplitLines(*sourceList);
+  const bool registered = HasLine(staticVarLines, instanceLine) && HasLine(includeLines, includeLine) &&
+                          HasLine(sourceLines, sourceLine);
+  // Files exactly as this generator writes them, not yet registered everywhere, were left by a run
+  // that was interrupted: this run finishes that script instead of refusing it.
+  const std::optional<std::string> oldHeader = ReadText(header), oldSource = ReadText(source);
+  const bool unfinished = (oldHeader || oldSource) && oldHeader.value_or(headerText) == headerText &&
+                          oldSource.value_or(sourceText) == sourceText && !registered;
+  if (ScriptHasFiles(project, name) && !unfinished)
     return Refused("File Already Exist: " + settings.folder + "/" + kScriptFolder + "/" + name + " has files already.");
   const std::string clash = InstanceClash(project, knownScripts, name);
   if (!clash.empty())
     return Refused("\"" + name + "\" would clash with the script " + clash + " (each script has an instance named " +
                    "after it with a 1 added).");
 
-  std::vector<std::string> staticVarLines = SplitLines(*staticVars);
-  if (!InsertBeforeLast(staticVarLines, "}", "\t" + name + " " + name + "1;"))
+  if (!HasLine(staticVarLines, instanceLine) && !InsertBeforeLast(staticVarLines, "}", "\t" + instanceLine))
     return Refused(std::string(kStaticVarsFile) + " has no line with the closing brace of its namespace.");
-  std::vector<std::string> sourceLines = SplitLines(*sourceList);
-  if (!InsertBeforeLast(sourceLines, ")", "  " + std::string(kScriptFolder) + "/" + name + ".cpp"))
+  if (!HasLine(sourceLines, sourceLine) && !InsertBeforeLast(sourceLines, ")", "  " + sourceLine))
     return Refused(std::string(kSourceListFile) + " has no line with the closing parenthesis of its list.");
-  std::vector<std::string> includeLines = SplitLines(*includes);
-  includeLines.push_back("#include \"" + std::string(kScriptFolder) + "/" + name + ".h\"");
+  if (!HasLine(includeLines, includeLine)) includeLines.push_back(includeLine);
 
+  // Each file is replaced whole, in an order in which every prefix builds: the script's files,
+  // then its source in the build, its header in the includes, and last its instance. A run
+  // stopped anywhere leaves a project that builds, and the same command finishes the script.
   fs::create_directories(project / kScriptFolder, error);
-  const fs::path header = project / kScriptFolder / (name + ".h");
-  const fs::path source = project / kScriptFolder / (name + ".cpp");
   std::string reason;
-  if (!WriteAll({{header, GeneratedScriptHeader(name)},
-                 {source, GeneratedScriptSource(name)},
-                 {project / kStaticVarsFile, JoinLines(staticVarLines)},
+  if (!WriteAll({{header, headerText},
+                 {source, sourceText},
+                 {project / kSourceListFile, JoinLines(sourceLines)},
                  {project / kIncludesFile, JoinLines(includeLines)},
-                 {project / kSourceListFile, JoinLines(sourceLines)}},
+                 {project / kStaticVarsFile, JoinLines(staticVarLines)}},
                 reason))
     return Refused("The script " + name + " was not created: " + reason);
 
   ScriptGeneration result{true, {"[CREATED] Script " + name + ": " + settings.folder + "/" + kScriptFolder + "/" +
                                  name + ".h and .cpp; build the script project to use it."}};
+  if (unfinished) result.consoleLines[0] += " (A run that was stopped had left it half added.)";
   if (settings.startIde) StartIde(settings, project, source, result);
   return result;
 }
