@@ -151,6 +151,37 @@ TEST_F(ScriptGeneratorTest, TheIdeGetsEachPathAsOneArgumentWithoutAShell) {
   EXPECT_NE(second.consoleLines[1].find("[ERROR] Could not start the IDE"), std::string::npos);
 }
 
+TEST_F(ScriptGeneratorTest, NamesTheProjectAlreadyDeclaresAreRefused) {
+  fs::create_directories(fs::path(scratch.Path()) / "engine/scripting");
+  WriteWholeFile(project / "Helpers.h",
+                 "#pragma once\n#include \"scripting/Base.h\"\n// class NotCode, \"struct NotCodeEither\"\n"
+                 "namespace Script {\nclass Forward;\nstruct [[nodiscard]] Marked {};\nenum class Mode { A };\n"
+                 "typedef int Count;\ntypedef void (*Callback)(int);\nusing Alias = int;\n"
+                 "template <class Parameter> struct Box {};\n}\n#define MACRO(x) x\n");
+  WriteWholeFile(fs::path(scratch.Path()) / "engine/scripting/Base.h", "namespace Script { class EngineBase; }\n");
+  for (const char* declared : {"Forward", "Marked", "Mode", "Count", "Callback", "Alias", "Box", "MACRO", "EngineBase"}) {
+    SCOPED_TRACE(declared);
+    const auto before = Snapshot(project);
+    const ScriptGeneration result = Generate(declared);
+    EXPECT_FALSE(result.created);
+    ASSERT_EQ(result.consoleLines.size(), 1u);
+    EXPECT_NE(result.consoleLines[0].find("the script project already declares it"), std::string::npos)
+        << result.consoleLines[0];
+    EXPECT_EQ(Snapshot(project), before);
+  }
+  for (const char* free : {"NotCode", "NotCodeEither", "Parameter", "Mover"}) EXPECT_TRUE(Generate(free).created) << free;
+
+  // The sample project's own classes, and the engine's that its headers include.
+  for (const char* file : {"EngineComponentIncludes.h", "ScriptManager.h", "ScriptGlobals.h"})
+    fs::copy_file(kSourceScripts + "/" + file, project / file);
+  fs::copy(std::string(ORX_SOURCE_DIR) + "/engine/scripting/ScriptBehaviour.h", fs::path(scratch.Path()) / "engine/scripting/");
+  for (const char* declared : {"ScriptManager", "ObjectBehaviour", "Behaviour"}) {
+    const ScriptGeneration result = Generate(declared);
+    EXPECT_FALSE(result.created) << declared;
+    EXPECT_NE(result.consoleLines[0].find("already declares"), std::string::npos) << result.consoleLines[0];
+  }
+}
+
 // The generator killed at each of its file-changing calls in turn: whatever it leaves builds
 // (nothing is registered before the file it names is whole, the instance line last), and the same
 // command run again finishes the script as an uninterrupted run would have.
