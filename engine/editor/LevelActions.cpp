@@ -27,7 +27,7 @@ bool CheckLevelName(const std::string& levelName, EditorConsole& console) {
 // were saved over that file. The play-test snapshot is the editor's own copy and is always written.
 bool LevelEditor::RefusesToSaveOver(const std::string& levelName) {
   if (levelName == kPlaytestLevelName || !gFactory) return false;
-  if (!gFactory->mObjects.LoadedPartly(kLevelFolder + levelName + ".xml")) return false;
+  if (!LevelLoadedPartly(levelName, gFactory->mObjects)) return false;
   mConsole.AddLog("[ERROR] %s.xml did not load whole (the object pool was full); saving over it would lose the "
                   "objects left out. Save it under another name.",
                   levelName.c_str());

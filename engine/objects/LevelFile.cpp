@@ -191,4 +191,8 @@ bool SaveLevel(const std::string& levelName) {
   return WriteLevelFile(kLevelFolder + levelName + ".xml", levelName, gFactory->mObjects);
 }
 
+bool LevelLoadedPartly(const std::string& levelName, const ObjectStore& objects) {
+  return objects.LoadedPartly(kLevelFolder + levelName + ".xml");
+}
+
 }  // namespace Framework

@@ -49,6 +49,9 @@ bool IsValidLevelName(const std::string& name);
 // Writes the whole level (world settings, then every object) as Resources/LevelData/<name>.xml
 // through a temporary file; false with a log line when the name is refused or the write failed.
 bool SaveLevel(const std::string& levelName);
+// True when Resources/LevelData/<name>.xml went into the store only in part (the object pool was
+// full), so writing the store over that file would lose the objects left out.
+bool LevelLoadedPartly(const std::string& levelName, const ObjectStore& objects);
 bool WriteLevelFile(const std::string& path, const std::string& rootName, const ObjectStore& objects);
 
 }  // namespace Framework

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/AtomicFile.h"
@@ -102,6 +103,135 @@ std::string InstanceClash(const fs::path& project, const std::vector<std::string
   if (name.size() > 1 && name.back() == '1') {
     const std::string shorter = name.substr(0, name.size() - 1);
     if (IsIdentifier(shorter) && IsScript(project, knownScripts, shorter)) return shorter;
+  }
+  return {};
+}
+
+std::string Trimmed(const std::string& line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return Trimmed(line) == wanted; });
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The code's words and punctuation, without comments, string and character literals or numbers.
+std::vector<std::string> CodeTokens(const std::string& code) {
+  std::vector<std::string> tokens;
+  for (size_t at = 0; at < code.size();) {
+    const char c = code[at];
+    if (code.compare(at, 2, "//") == 0) {
+      at = std::min(code.find('\n', at), code.size());
+    } else if (code.compare(at, 2, "/*") == 0) {
+      at = std::min(code.find("*/", at + 2), code.size() - 2) + 2;
+    } else if (c == '"' || c == '\'') {
+      for (++at; at < code.size() && code[at] != c && code[at] != '\n'; ++at)
+        if (code[at] == '\\') ++at;
+      ++at;
+    } else if (IsWordChar(c)) {
+      const size_t begin = at;
+      while (at < code.size() && IsWordChar(code[at])) ++at;
+      if (!std::isdigit(static_cast<unsigned char>(c))) tokens.push_back(code.substr(begin, at - begin));
+    } else {
+      if (!std::isspace(static_cast<unsigned char>(c))) tokens.emplace_back(1, c);
+      ++at;
+    }
+  }
+  return tokens;
+}
+
+bool IsName(const std::string& token) { return !token.empty() && IsWordChar(token[0]); }
+
+// The name a typedef starting at `at` declares: the one in "(*Name)" or else the last before ";".
+std::string TypedefName(const std::vector<std::string>& tokens, size_t at) {
+  std::string name;
+  for (int depth = 0; at < tokens.size() && !(depth == 0 && tokens[at] == ";"); ++at) {
+    if (tokens[at] == "{") ++depth;
+    else if (tokens[at] == "}") --depth;
+    else if (depth == 0 && tokens[at] == "(" && at + 3 < tokens.size() && tokens[at + 1] == "*" &&
+             IsName(tokens[at + 2]) && tokens[at + 3] == ")")
+      return tokens[at + 2];
+    else if (depth == 0 && IsName(tokens[at])) name = tokens[at];
+  }
+  return name;
+}
+
+// The names a header declares: classes, structs, unions and enums (with their forward
+// declarations), typedefs, using-aliases and macros.
+void CollectDeclaredNames(const std::string& code, std::set<std::string>& names) {
+  const std::vector<std::string> tokens = CodeTokens(code);
+  for (size_t at = 0; at + 1 < tokens.size(); ++at) {
+    const std::string& token = tokens[at];
+    const bool templateParameter = at > 0 && (tokens[at - 1] == "<" || tokens[at - 1] == ",");
+    if ((token == "class" || token == "struct" || token == "union" || token == "enum") && !templateParameter) {
+      size_t next = at + 1;
+      if (token == "enum" && (tokens[next] == "class" || tokens[next] == "struct")) ++next;
+      while (next + 1 < tokens.size() && tokens[next] == "[" && tokens[next + 1] == "[")  // [[attributes]]
+        while (next < tokens.size() && tokens[next] != "]") ++next;
+      while (next < tokens.size() && tokens[next] == "]") ++next;
+      if (next < tokens.size() && IsName(tokens[next])) names.insert(tokens[next]);
+    } else if (token == "using" && at + 2 < tokens.size() && IsName(tokens[at + 1]) && tokens[at + 2] == "=") {
+      names.insert(tokens[at + 1]);
+    } else if (token == "#" && tokens[at + 1] == "define" && at + 2 < tokens.size()) {
+      names.insert(tokens[at + 2]);
+    } else if (token == "typedef") {
+      names.insert(TypedefName(tokens, at + 1));
+    }
+  }
+}
+
+// The quoted includes of a header, one a line: #include "path".
+std::vector<std::string> QuotedIncludes(const std::string& text) {
+  std::vector<std::string> includes;
+  for (const std::string& line : SplitLines(text)) {
+    std::string rest = Trimmed(line);
+    if (rest.empty() || rest[0] != '#') continue;
+    rest = Trimmed(rest.substr(1));
+    if (rest.compare(0, 7, "include") != 0) continue;
+    rest = Trimmed(rest.substr(7));
+    const size_t close = rest.find('"', 1);
+    if (!rest.empty() && rest[0] == '"' && close != std::string::npos) includes.push_back(rest.substr(1, close - 1));
+  }
+  return includes;
+}
+
+// Where a quoted include of the project resolves: beside the including file, in the project, or
+// in the engine's source folder beside it (the project's default include folders).
+std::optional<fs::path> ResolveInclude(const std::string& include, const fs::path& includer, const fs::path& project) {
+  for (const fs::path& folder : {includer.parent_path(), project, project.parent_path() / "engine"}) {
+    std::error_code error;
+    const fs::path candidate = (folder / include).lexically_normal();
+    if (fs::is_regular_file(candidate, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// The header that declares `name`, among the project's own headers and those they include;
+// empty when none does. The new script's own header (left by an interrupted run) is skipped.
+std::string DeclaringHeader(const fs::path& project, const std::string& name, const fs::path& ownHeader) {
+  std::vector<fs::path> pending;
+  std::error_code error;
+  for (const fs::path& folder : {project, project / kScriptFolder})
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+      if (entry->path().extension() == ".h") pending.push_back(entry->path().lexically_normal());
+  std::set<fs::path> seen(pending.begin(), pending.end());
+  while (!pending.empty()) {
+    const fs::path header = pending.back();
+    pending.pop_back();
+    if (header == ownHeader) continue;
+    const std::optional<std::string> text = ReadText(header);
+    if (!text) continue;
+    std::set<std::string> names;
+    CollectDeclaredNames(*text, names);
+    if (names.count(name)) return header.lexically_relative(project.parent_path()).string();
+    for (const std::string& include : QuotedIncludes(*text)) {
+      const std::optional<fs::path> included = ResolveInclude(include, header, project);
+      if (included && seen.insert(*included).second) pending.push_back(*included);
+    }
   }
   return {};
 }
@@ -225,36 +355,56 @@ ScriptGeneration GenerateScript(const std::string& name, const std::vector<std::
 
   if (std::find(knownScripts.begin(), knownScripts.end(), name) != knownScripts.end())
     return Refused("File Already Exist: the script module already has a script named " + name + ".");
-  if (ScriptHasFiles(project, name))
+
+  const fs::path header = project / kScriptFolder / (name + ".h");
+  const fs::path source = project / kScriptFolder / (name + ".cpp");
+  const std::string headerText = GeneratedScriptHeader(name), sourceText = GeneratedScriptSource(name);
+  const std::string instanceLine = name + " " + name + "1;";
+  const std::string includeLine = "#include \"" + std::string(kScriptFolder) + "/" + name + ".h\"";
+  const std::string sourceLine = std::string(kScriptFolder) + "/" + name + ".cpp";
+  std::vector<std::string> staticVarLines = SplitLines(*staticVars);
+  std::vector<std::string> includeLines = SplitLines(*includes);
+  std::vector<std::string> sourceLines = SplitLines(*sourceList);
+  const bool registered = HasLine(staticVarLines, instanceLine) && HasLine(includeLines, includeLine) &&
+                          HasLine(sourceLines, sourceLine);
+  // Files exactly as this generator writes them, not yet registered everywhere, were left by a run
+  // that was interrupted: this run finishes that script instead of refusing it.
+  const std::optional<std::string> oldHeader = ReadText(header), oldSource = ReadText(source);
+  const bool unfinished = (oldHeader || oldSource) && oldHeader.value_or(headerText) == headerText &&
+                          oldSource.value_or(sourceText) == sourceText && !registered;
+  if (ScriptHasFiles(project, name) && !unfinished)
     return Refused("File Already Exist: " + settings.folder + "/" + kScriptFolder + "/" + name + " has files already.");
   const std::string clash = InstanceClash(project, knownScripts, name);
   if (!clash.empty())
     return Refused("\"" + name + "\" would clash with the script " + clash + " (each script has an instance named " +
                    "after it with a 1 added).");
+  const std::string declaredIn = DeclaringHeader(project, name, header);
+  if (!declaredIn.empty())
+    return Refused("\"" + name + "\" cannot name a script: the script project already declares it (" + declaredIn +
+                   ").");
 
-  std::vector<std::string> staticVarLines = SplitLines(*staticVars);
-  if (!InsertBeforeLast(staticVarLines, "}", "\t" + name + " " + name + "1;"))
+  if (!HasLine(staticVarLines, instanceLine) && !InsertBeforeLast(staticVarLines, "}", "\t" + instanceLine))
     return Refused(std::string(kStaticVarsFile) + " has no line with the closing brace of its namespace.");
-  std::vector<std::string> sourceLines = SplitLines(*sourceList);
-  if (!InsertBeforeLast(sourceLines, ")", "  " + std::string(kScriptFolder) + "/" + name + ".cpp"))
+  if (!HasLine(sourceLines, sourceLine) && !InsertBeforeLast(sourceLines, ")", "  " + sourceLine))
     return Refused(std::string(kSourceListFile) + " has no line with the closing parenthesis of its list.");
-  std::vector<std::string> includeLines = SplitLines(*includes);
-  includeLines.push_back("#include \"" + std::string(kScriptFolder) + "/" + name + ".h\"");
+  if (!HasLine(includeLines, includeLine)) includeLines.push_back(includeLine);
 
+  // Each file is replaced whole, in an order in which every prefix builds: the script's files,
+  // then its source in the build, its header in the includes, and last its instance. A run
+  // stopped anywhere leaves a project that builds, and the same command finishes the script.
   fs::create_directories(project / kScriptFolder, error);
-  const fs::path header = project / kScriptFolder / (name + ".h");
-  const fs::path source = project / kScriptFolder / (name + ".cpp");
   std::string reason;
-  if (!WriteAll({{header, GeneratedScriptHeader(name)},
-                 {source, GeneratedScriptSource(name)},
-                 {project / kStaticVarsFile, JoinLines(staticVarLines)},
+  if (!WriteAll({{header, headerText},
+                 {source, sourceText},
+                 {project / kSourceListFile, JoinLines(sourceLines)},
                  {project / kIncludesFile, JoinLines(includeLines)},
-                 {project / kSourceListFile, JoinLines(sourceLines)}},
+                 {project / kStaticVarsFile, JoinLines(staticVarLines)}},
                 reason))
     return Refused("The script " + name + " was not created: " + reason);
 
   ScriptGeneration result{true, {"[CREATED] Script " + name + ": " + settings.folder + "/" + kScriptFolder + "/" +
                                  name + ".h and .cpp; build the script project to use it."}};
+  if (unfinished) result.consoleLines[0] += " (A run that was stopped had left it half added.)";
   if (settings.startIde) StartIde(settings, project, source, result);
   return result;
 }

@@ -23,9 +23,12 @@ struct ScriptGeneration {
 };
 
 // Writes AllScripts/<name>.h and .cpp into the script project, adds the script to
-// StaticVars.cpp, ScriptIncludes.h and ScriptSources.cmake (each file replaced whole), then
-// starts the IDE on the new source. Names that are not identifiers, are C++ keywords, are among
-// `knownScripts` (the module's list) or already have files are refused, and nothing is written.
+// ScriptSources.cmake, ScriptIncludes.h and StaticVars.cpp (each file replaced whole, in that
+// order, so the project builds whenever a run stops), then starts the IDE on the new source.
+// Names that are not identifiers, are C++ keywords, are among `knownScripts` (the module's list),
+// are declared by the project's headers (or the engine headers they include) or already have
+// files are refused, and nothing is written; files exactly as a stopped run left
+// them are not refused: the run finishes that script.
 ScriptGeneration GenerateScript(const std::string& name, const std::vector<std::string>& knownScripts,
                                 const ScriptProjectSettings& settings = {});
 

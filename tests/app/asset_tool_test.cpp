@@ -5,6 +5,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "graphics/TextureLibrary.h"
 #include "platform/MainWindow.h"
 #include "support/CapturedLog.h"
+#include "support/CommandRun.h"
 #include "support/TestFolders.h"
 
 using namespace Framework;
@@ -151,6 +153,37 @@ TEST(AssetTool, BadArgumentsAreRefused) {
   };
   for (const Case& c : cases) EXPECT_EQ(RunTool(c.arguments), c.status) << c.arguments;
   EXPECT_FALSE(fs::exists(out)) << "a refused command writes nothing";
+}
+
+// A damaged TrueType file is refused with one line; the rasterizer never sees it.
+TEST(AssetTool, DamagedFontsAreRefusedWithOneLine) {
+  OrxTest::ScratchFolder scratch;
+  const std::string tiny = std::string(ORX_SOURCE_DIR) + "/tests/fuzz/seeds/truetype/two_glyphs_and_a_compound.ttf";
+  const std::string carlito = "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
+  std::string selfCompound = OrxTest::ReadWholeFile(tiny);  // its compound glyph names itself
+  const size_t component = selfCompound.find(std::string("\0\x03\0\x01", 4));
+  ASSERT_NE(component, std::string::npos);
+  selfCompound[component + 3] = '\x02';
+  std::vector<std::pair<std::string, std::string>> damaged = {{"empty", ""}, {"self-compound", selfCompound}};
+  if (fs::exists(carlito)) {
+    const std::string whole = OrxTest::ReadWholeFile(carlito);
+    for (size_t cut : {12u, 1000u, 20000u, 100000u, 600000u})
+      damaged.emplace_back("cut at " + std::to_string(cut), whole.substr(0, cut));
+  }
+  const std::string out = scratch / "out.font";
+  for (const auto& [what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    const std::string in = scratch / "in.ttf";
+    OrxTest::WriteWholeFile(in, bytes);
+    const OrxTest::CommandResult run =
+        OrxTest::RunCommand(std::string(ORX_BINARY_DIR) + "/bin/orx-assets font " + in + " 24 " + out + " 2>&1");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_NE(run.output.find("is not a usable TrueType font"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  EXPECT_EQ(RunTool("font " + tiny + " 24 " + out), 0) << "the undamaged font still bakes";
+  EXPECT_TRUE(fs::exists(out));
 }
 
 // The texture, model and texture-map names a level's MeshRenderers use (the string elements).

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -117,6 +118,46 @@ TEST_F(HarnessRun, HandWrittenLevelSavesBackAndThenStaysByteIdentical) {
   RunResult second = Harness("--frames 3 --save-level Out");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(OrxTest::ReadWholeFile(levels + "/Out.xml"), saved);
+}
+
+// A save that was asked for and did not happen fails the run; a level that filled the object pool
+// is never written over its own file (it would come back shorter).
+TEST_F(HarnessRun, ASaveThatDidNotHappenFailsTheRun) {
+  const fs::path levels = mScratch / "game/Resources/LevelData";
+  std::string crowded = "<Level1>\n<GameObjects GameObjectsCount=\"10001\">\n";
+  for (int i = 0; i < 10001; ++i) crowded += "<GameObject GameObjectName=\"o\" ComponentCount=\"0\"/>\n";
+  crowded += "</GameObjects>\n</Level1>\n";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* saveAs;
+    int exitCode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a level that loaded whole", [] {}, "Out", 0, ""},
+      {"no LevelData folder", [&] { fs::remove_all(levels); }, "Out", 3, "saving the level Out failed"},
+      {"a folder where the file goes", [&] { fs::create_directories(levels / "Out.xml"); }, "Out", 3,
+       "saving the level Out failed"},
+      {"a partly loaded level over its own file",
+       [&] { OrxTest::WriteWholeFile((levels / "SplashScreen.xml").string(), crowded); }, "SplashScreen", 3,
+       "SplashScreen.xml did not load whole"},
+      {"a partly loaded level under another name",
+       [&] { OrxTest::WriteWholeFile((levels / "SplashScreen.xml").string(), crowded); }, "Out", 0, ""},
+  };
+  const fs::path pristine = mScratch / "pristine";
+  fs::copy(mScratch / "game", pristine, fs::copy_options::recursive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(mScratch / "game");
+    fs::copy(pristine, mScratch / "game", fs::copy_options::recursive);
+    c.arrange();
+    const std::string before = OrxTest::ReadWholeFile((levels / "SplashScreen.xml").string());
+    RunResult run = Harness(std::string("--frames 3 --save-level ") + c.saveAs);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_EQ(OrxTest::ReadWholeFile((levels / "SplashScreen.xml").string()), before);
+  }
 }
 
 // A level as a designer writes it by hand: a camera object ten units back looking along +Z at

@@ -13,6 +13,7 @@
 #include "scripting/ObjectScriptManager.h"
 #include "scripting/ScriptGenerator.h"
 #include "support/CapturedLog.h"
+#include "support/CommandRun.h"
 #include "support/TestFolders.h"
 
 using namespace Framework;
@@ -148,6 +149,89 @@ TEST_F(ScriptGeneratorTest, TheIdeGetsEachPathAsOneArgumentWithoutAShell) {
   EXPECT_TRUE(second.created) << "the script is made even when the IDE does not start";
   ASSERT_EQ(second.consoleLines.size(), 2u);
   EXPECT_NE(second.consoleLines[1].find("[ERROR] Could not start the IDE"), std::string::npos);
+}
+
+TEST_F(ScriptGeneratorTest, NamesTheProjectAlreadyDeclaresAreRefused) {
+  fs::create_directories(fs::path(scratch.Path()) / "engine/scripting");
+  WriteWholeFile(project / "Helpers.h",
+                 "#pragma once\n#include \"scripting/Base.h\"\n// class NotCode, \"struct NotCodeEither\"\n"
+                 "namespace Script {\nclass Forward;\nstruct [[nodiscard]] Marked {};\nenum class Mode { A };\n"
+                 "typedef int Count;\ntypedef void (*Callback)(int);\nusing Alias = int;\n"
+                 "template <class Parameter> struct Box {};\n}\n#define MACRO(x) x\n");
+  WriteWholeFile(fs::path(scratch.Path()) / "engine/scripting/Base.h", "namespace Script { class EngineBase; }\n");
+  for (const char* declared : {"Forward", "Marked", "Mode", "Count", "Callback", "Alias", "Box", "MACRO", "EngineBase"}) {
+    SCOPED_TRACE(declared);
+    const auto before = Snapshot(project);
+    const ScriptGeneration result = Generate(declared);
+    EXPECT_FALSE(result.created);
+    ASSERT_EQ(result.consoleLines.size(), 1u);
+    EXPECT_NE(result.consoleLines[0].find("the script project already declares it"), std::string::npos)
+        << result.consoleLines[0];
+    EXPECT_EQ(Snapshot(project), before);
+  }
+  for (const char* free : {"NotCode", "NotCodeEither", "Parameter", "Mover"}) EXPECT_TRUE(Generate(free).created) << free;
+
+  // The sample project's own classes, and the engine's that its headers include.
+  for (const char* file : {"EngineComponentIncludes.h", "ScriptManager.h", "ScriptGlobals.h"})
+    fs::copy_file(kSourceScripts + "/" + file, project / file);
+  fs::copy(std::string(ORX_SOURCE_DIR) + "/engine/scripting/ScriptBehaviour.h", fs::path(scratch.Path()) / "engine/scripting/");
+  for (const char* declared : {"ScriptManager", "ObjectBehaviour", "Behaviour"}) {
+    const ScriptGeneration result = Generate(declared);
+    EXPECT_FALSE(result.created) << declared;
+    EXPECT_NE(result.consoleLines[0].find("already declares"), std::string::npos) << result.consoleLines[0];
+  }
+}
+
+// The generator killed at each of its file-changing calls in turn: whatever it leaves builds
+// (nothing is registered before the file it names is whole, the instance line last), and the same
+// command run again finishes the script as an uninterrupted run would have.
+TEST_F(ScriptGeneratorTest, AKilledRunLeavesAProjectTheSameCommandFinishes) {
+  const std::string tool = std::string(ORX_BINARY_DIR) + "/bin/orx-newscript";
+  auto run = [&](const fs::path& folder, int killAt) {
+    std::string environment;
+    if (killAt > 0)
+      environment = "KILL_MATCH=" + folder.string() + "/ KILL_AT=" + std::to_string(killAt) +
+                    " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" ORX_TEST_MODULE_DIR "/kill_shim.so ";
+    return OrxTest::RunCommand(environment + tool + " Mover --no-ide --scripts " + folder.string() + " 2>&1");
+  };
+  const fs::path pristine = fs::path(scratch.Path()) / "pristine", reference = fs::path(scratch.Path()) / "reference";
+  fs::copy(project, pristine, fs::copy_options::recursive);
+  fs::copy(project, reference, fs::copy_options::recursive);
+  ASSERT_EQ(run(reference, 0).exitCode, 0);
+  const std::string header = GeneratedScriptHeader("Mover"), source = GeneratedScriptSource("Mover");
+  auto files = [](const fs::path& folder) {
+    std::map<std::string, std::string> texts;
+    for (const char* file : {"StaticVars.cpp", "ScriptIncludes.h", "ScriptSources.cmake", "AllScripts/Mover.h",
+                             "AllScripts/Mover.cpp", "AllScripts/Spinner.h"})
+      texts[file] = fs::exists(folder / file) ? ReadWholeFile(folder / file) : "(none)";
+    return texts;
+  };
+  int killPoints = 0;
+  for (int killAt = 1;; ++killAt) {
+    SCOPED_TRACE("killed at call " + std::to_string(killAt));
+    fs::remove_all(project);
+    fs::copy(pristine, project, fs::copy_options::recursive);
+    const OrxTest::CommandResult killed = run(project, killAt);
+    if (killed.exitCode == 0) break;
+    ASSERT_TRUE(killed.exitCode == -1 || killed.exitCode == 128 + 9) << killed.output;
+    ++killPoints;
+    const auto left = files(project);
+    for (const auto& [file, whole] : {std::pair<std::string, std::string>{"AllScripts/Mover.h", header},
+                                      std::pair<std::string, std::string>{"AllScripts/Mover.cpp", source}})
+      EXPECT_TRUE(left.at(file) == "(none)" || left.at(file) == whole) << file << " is torn";
+    const bool listed = left.at("ScriptSources.cmake").find("AllScripts/Mover.cpp") != std::string::npos;
+    const bool included = left.at("ScriptIncludes.h").find("AllScripts/Mover.h") != std::string::npos;
+    const bool instanced = left.at("StaticVars.cpp").find("Mover Mover1;") != std::string::npos;
+    EXPECT_TRUE(!listed || left.at("AllScripts/Mover.cpp") == source) << "a listed source is whole";
+    EXPECT_TRUE(!included || left.at("AllScripts/Mover.h") == header) << "an included header is whole";
+    EXPECT_TRUE(!instanced || (listed && included)) << "the instance comes after its source and header";
+
+    const OrxTest::CommandResult again = run(project, 0);
+    EXPECT_TRUE(again.exitCode == 0 || (instanced && again.output.find("File Already Exist") != std::string::npos))
+        << again.output;
+    EXPECT_EQ(files(project), files(reference));
+  }
+  EXPECT_GE(killPoints, 5) << "the kill shim reached every write";
 }
 
 TEST(IdeArguments, PlaceholdersAreFilledInsideTheirWords) {

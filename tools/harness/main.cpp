@@ -12,6 +12,8 @@
 #include "HarnessOptions.h"
 #include "core/GameState.h"
 #include "core/Logger.h"
+#include "objects/GameObjectFactory.h"
+#include "objects/LevelFile.h"
 #include "platform/Clock.h"
 #include "platform/MainWindow.h"
 
@@ -31,13 +33,26 @@ void SaveScreenshot(Platform::MainWindow& window, const std::string& path) {
     std::fprintf(stderr, "orx-harness: could not write the screenshot %s\n", path.c_str());
 }
 
-void SaveLevel(Framework::CoreEngine& engine, const std::string& name) {
+void ReportSaveFailure(const std::string& line) {
+  Framework::LogLine(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// True when the level was written. A level that went into the pool only in part is not written
+// over its own file, as the editor refuses too.
+bool SaveLevel(Framework::CoreEngine& engine, const std::string& name) {
   if (!engine.mLevelSaver) {
-    Framework::LogLine("orx-harness: this build has no level writer; nothing was saved.");
-    std::fprintf(stderr, "orx-harness: this build has no level writer; nothing was saved.\n");
-  } else if (!engine.mLevelSaver(name)) {
-    std::fprintf(stderr, "orx-harness: saving the level %s failed\n", name.c_str());
+    ReportSaveFailure("orx-harness: this build has no level writer; nothing was saved.");
+    return false;
   }
+  if (Framework::gFactory && Framework::LevelLoadedPartly(name, Framework::gFactory->mObjects)) {
+    ReportSaveFailure("orx-harness: " + name + ".xml did not load whole (the object pool was full); it was not "
+                      "saved over.");
+    return false;
+  }
+  if (engine.mLevelSaver(name)) return true;
+  ReportSaveFailure("orx-harness: saving the level " + name + " failed; the file on disk is unchanged.");
+  return false;
 }
 
 }  // namespace
@@ -83,15 +98,18 @@ int main(int argc, char** argv) {
     if (frame >= options.frames) engine.mGameStateManager.mNext = Framework::kStateQuit;
   };
   // The level is saved as the last state ends, before anything of it is cleared.
-  bool levelSaved = options.saveLevelName.empty();
+  const bool saveAsked = !options.saveLevelName.empty();
+  bool saveTried = false, levelSaved = false;
   engine.mHooks.beforeLevelClear = [&] {
-    if (levelSaved || engine.mGameStateManager.mNext != Framework::kStateQuit) return;
-    levelSaved = true;
-    SaveLevel(engine, options.saveLevelName);
+    if (!saveAsked || saveTried || engine.mGameStateManager.mNext != Framework::kStateQuit) return;
+    saveTried = true;
+    levelSaved = SaveLevel(engine, options.saveLevelName);
   };
 
   engine.GameLoop();
   session.Finish();
   if (options.printState) std::printf("state %d\n", lastFrameState);
-  return 0;
+  // A save that was asked for and did not happen fails the run, so a script can tell.
+  if (saveAsked && !saveTried) std::fprintf(stderr, "orx-harness: the run ended before the level could be saved.\n");
+  return saveAsked && !levelSaved ? 3 : 0;
 }
