@@ -1,8 +1,8 @@
 # Shared by ./run and ./test: the Debian packages the engine, its tests and benchmarks need,
 # installed when something is missing.
-ORX_PACKAGES="cmake g++ make pkg-config libsdl2-dev libglew-dev libtinyxml2-dev libimgui-dev libopencv-dev
-libopenal-dev libsndfile1-dev libstb-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-libgl1-mesa-dri mesa-utils libglm-dev libbullet-dev fonts-noto-cjk fonts-crosextra-carlito"
+ORX_PACKAGES="cmake g++ make pkg-config libsdl2-dev libglew-dev libtinyxml2-dev libimgui-dev libavformat-dev
+libavcodec-dev libavutil-dev libswscale-dev libopenal-dev libsndfile1-dev libstb-dev googletest libgtest-dev
+libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri mesa-utils libglm-dev libbullet-dev fonts-noto-cjk fonts-crosextra-carlito"
 
 # orx_install_packages [EXTRA...]: the packages above and any extra ones a tool needs.
 orx_install_packages() {

@@ -92,6 +92,7 @@ void CoreEngine::RunFrame() {
   }
   if (mHooks.beforeSwap) mHooks.beforeSwap(mFrameCount);
   if (mSwapBuffers) mSwapBuffers();
+  if (mHooks.afterSwap) mHooks.afterSwap(mFrameCount);
   RecordProfileFrameLength(float(stopwatch.NowNanoseconds() - frameStart) / 1000000.0f);
   mNextFrameTime = mFrameTimer.EndFrame();
   gDeltaTime = mNextFrameTime;

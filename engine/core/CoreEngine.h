@@ -20,6 +20,7 @@ namespace Framework {
 struct FrameHooks {
   std::function<void(uint64_t frame)> beforeFrame;  // before the first system's Update
   std::function<void(uint64_t frame)> beforeSwap;   // after the last Update, before the swap
+  std::function<void(uint64_t frame)> afterSwap;    // the frame has been presented
   std::function<void()> beforeLevelClear;           // a state is ending; nothing is cleared yet
 };
 

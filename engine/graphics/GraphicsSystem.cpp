@@ -245,6 +245,8 @@ void GraphicsSystem::Resize(int width, int height) {
   mWindowHeight = height;
   mTextRenderer.Resize(width, height);
   for (auto& [id, target] : mRenderTargets) {
+    // The window reports its size more than once as it opens; a target of that size stays.
+    if (target.mWidth == width && target.mHeight == height) continue;
     if (mHasGL) Framework::ReleaseRenderTarget(target);
     target.mWidth = width;
     target.mHeight = height;

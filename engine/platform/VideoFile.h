@@ -5,8 +5,9 @@
 
 namespace Platform {
 
-// One video file decoded frame by frame through the ffmpeg back-end. A frame is width x height
-// pixels of 3 bytes in blue, green, red order, rows packed without padding.
+// One video file decoded frame by frame through the video codec module, which is loaded the
+// first time a video is opened or written. A frame is width x height pixels of 3 bytes in blue,
+// green, red order, rows packed without padding.
 class VideoFile {
  public:
   VideoFile();

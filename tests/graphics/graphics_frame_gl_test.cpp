@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -311,6 +312,28 @@ TEST_F(GraphicsFrame, ResizeGivesEveryTargetTheNewSize) {
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
   }
   EXPECT_EQ(gGraphics->WindowWidth(), 640);
+}
+
+// The window reports its size as it opens and again as the full-screen setting is applied;
+// a target already of that size keeps its buffers, so each target is built once.
+TEST_F(GraphicsFrame, EachRenderTargetIsBuiltOnceAndASameSizeResizeKeepsIt) {
+  StartEngine();
+  const auto builtTargets = [] {
+    std::ifstream log(Framework::gLogger->Path());
+    int count = 0;
+    for (std::string line; std::getline(log, line);) count += line.find("Intermediate Framebuffer OK") != std::string::npos;
+    return count;
+  };
+  ASSERT_EQ(gGraphics->RenderTargets().size(), 1u);
+  EXPECT_EQ(builtTargets(), 1);
+  Framework::WindowResizeMessage same(gGraphics->WindowWidth(), gGraphics->WindowHeight());
+  gGraphics->SendMessage(&same);
+  EXPECT_EQ(builtTargets(), 1);
+  const Pixel centre = CentrePixelAfterFrame();
+  EXPECT_NEAR(centre.r, GammaByte(51), 1) << "the kept target still holds the frame";
+  Framework::WindowResizeMessage smaller(640, 360);
+  gGraphics->SendMessage(&smaller);
+  EXPECT_EQ(builtTargets(), 2);
 }
 
 TEST_F(GraphicsFrame, DisplayedCameraThatIsGoneFallsBackToTheNewest) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,25 @@ class VideoSystemTest : public ::testing::Test {
   int lastHeight = 0;
   int lastRed = -1;
 };
+
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool IsMapped(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("/" + name) != std::string::npos) return true;
+  return false;
+}
+
+// A run that plays no video maps none of the decoder's libraries; the first clip used brings them.
+TEST_F(VideoSystemTest, TheDecoderLibrariesAreMappedOnlyOnceAVideoIsUsed) {
+  EXPECT_FALSE(IsMapped("libavcodec"));
+  EXPECT_FALSE(IsMapped("libavformat"));
+  MakeClip("Clip", 10);
+  video.Play("Clip");
+  video.Update(0.016667f);
+  EXPECT_EQ(shownFrames, 1);
+  EXPECT_TRUE(IsMapped("libavcodec"));
+}
 
 // 300 frames at one new frame every second update: 600 updates show pictures, the next ends it.
 TEST_F(VideoSystemTest, ATenSecondClipPlaysForSixHundredUpdatesWhateverTheFrameTime) {

@@ -54,6 +54,10 @@ bool ParseHarnessOptions(int argc, char** argv, HarnessOptions& options, std::st
       ScreenshotRequest shot;
       if (!value(text) || !ParseShot(text, shot)) return error = "--shot needs FRAME:FILE.png", false;
       options.screenshots.push_back(shot);
+    } else if (option == "--presented-fd") {
+      if (!value(text) || !ParseUnsigned(text, number) || number > 1024)
+        return error = "--presented-fd needs a file descriptor", false;
+      options.presentedFd = int(number);
     } else if (option == "--save-level") {
       if (!value(options.saveLevelName) || options.saveLevelName.empty())
         return error = "--save-level needs a level name", false;

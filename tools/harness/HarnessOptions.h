@@ -17,6 +17,7 @@ struct HarnessOptions {
   std::vector<ScreenshotRequest> screenshots;
   std::string saveLevelName;
   bool printState = false;
+  int presentedFd = -1;  // gets one byte once the first frame is on screen
 };
 
 // False with a message for the user when the command line is not understood.
@@ -24,4 +25,5 @@ bool ParseHarnessOptions(int argc, char** argv, HarnessOptions& options, std::st
 
 inline constexpr const char* kHarnessUsage =
     "usage: orx-harness --workdir DIR [--state S] [--frames N] [--dt SECONDS] [--events FILE]\n"
-    "                   [--shot N:FILE.png]... [--save-level NAME] [--print-state]\n";
+    "                   [--shot N:FILE.png]... [--save-level NAME] [--print-state]\n"
+    "                   [--presented-fd FD]\n";

@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
     lastFrameState = engine.mGameStateManager.mCurrent;
     if (frame >= options.frames) engine.mGameStateManager.mNext = Framework::kStateQuit;
   };
+  engine.mHooks.afterSwap = [&](uint64_t frame) {
+    if (frame != 1 || options.presentedFd < 0) return;
+    const char presented = 1;
+    if (write(options.presentedFd, &presented, 1) != 1) std::fprintf(stderr, "orx-harness: --presented-fd is not open\n");
+    close(options.presentedFd);
+  };
   // The level is saved as the last state ends, before anything of it is cleared.
   const bool saveAsked = !options.saveLevelName.empty();
   bool saveTried = false, levelSaved = false;
