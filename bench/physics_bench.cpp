@@ -1,14 +1,16 @@
-// This engine's physics side by side with Bullet on the same scenes: a box resting on the
-// floor, a stack, pyramids, a rain of boxes and a burst of ray casts. Both worlds run with
-// the same step, iterations, error reduction, slop, damping, friction and mass.
+// This engine's physics side by side with Bullet and ODE on the same scenes: a box resting on
+// the floor, a stack, pyramids, a rain of boxes and a burst of ray casts. Every world runs with
+// the same step, iterations, error reduction, slop, damping, friction, restitution and mass,
+// and none puts bodies to sleep.
 //
 //   physics_bench [--size N] [--repetitions R] [--smoke] [Google Benchmark flags]
 //
 // --size N gives the pyramid and the rain N times their bodies (default 1). Each repetition
-// (default 5) runs every scene on our side and then on Bullet's, so a load that comes and goes
-// on the machine falls on both; the table shows the spread of the ratio over the repetitions.
+// (default 5) runs every scene on our side and then on Bullet's and ODE's, so a load that comes
+// and goes on the machine falls on all three; the table shows the spread of the ratios over the
+// repetitions.
 // --smoke (or ORX_PHYSICS_BENCH_SMOKE=1) runs every scene once at a small size: a check that
-// both sides build and step, with no meaning in its times.
+// every side builds and steps, with no meaning in its times.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "physics_bench_bullet.h"
 #include "physics_bench_engine.h"
+#include "physics_bench_ode.h"
 #include "physics_bench_scenes.h"
 #include "physics_bench_table.h"
 
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
     for (const SceneSpec& scene : scenes) {
       Register<EngineScene>(scene, kOurs, repetition, table, options.smoke);
       Register<BulletScene>(scene, kBullet, repetition, table, options.smoke);
+      Register<OdeScene>(scene, kOde, repetition, table, options.smoke);
     }
   }
   benchmark::Initialize(&argc, argv);
