@@ -1,4 +1,4 @@
-#include "physics_bench_ode.h"
+#include "physics_bench_world.h"
 
 #include <ode/ode.h>
 
@@ -32,9 +32,26 @@ struct OdeLibrary {
 
 void EnsureOdeLibrary() { static OdeLibrary library; }
 
-}  // namespace
+// Counts every box the ray geom crosses.
+void CountRayHit(void* data, dGeomID a, dGeomID b) {
+  dContactGeom point;
+  if (dCollide(a, b, 1, &point, sizeof(dContactGeom)) > 0) ++*static_cast<long*>(data);
+}
 
-struct OdeScene::World {
+class OdeWorld final : public SceneWorld {
+ public:
+  explicit OdeWorld(const SceneSpec& scene);
+  ~OdeWorld() override {
+    dJointGroupDestroy(contactJoints);
+    dSpaceDestroy(space);  // destroys the geoms it holds
+    dWorldDestroy(world);
+  }
+  void Step() override;
+  long CastRays() override;
+  SceneStats Stats() const override;
+
+ private:
+  const SceneSpec& mScene;
   dWorldID world = nullptr;
   dSpaceID space = nullptr;
   dJointGroupID contactJoints = nullptr;
@@ -44,11 +61,7 @@ struct OdeScene::World {
   int touchingPoints = 0;
   float deepest = 0;
 
-  World() {
-    EnsureOdeLibrary();
-    world = dWorldCreate();
-    space = dHashSpaceCreate(nullptr);
-    contactJoints = dJointGroupCreate(0);
+  void ApplySharedSettings() {
     dWorldSetGravity(world, 0, -kGravity * kGravityScale, 0);
     // Plain projected Gauss-Seidel with the shared iteration count, no over-relaxation.
     dWorldSetQuickStepNumIterations(world, kSolverIterations);
@@ -62,12 +75,6 @@ struct OdeScene::World {
     dWorldSetLinearDampingThreshold(world, 0);
     dWorldSetAngularDampingThreshold(world, 0);
     dWorldSetAutoDisableFlag(world, 0);
-  }
-
-  ~World() {
-    dJointGroupDestroy(contactJoints);
-    dSpaceDestroy(space);  // destroys the geoms it holds
-    dWorldDestroy(world);
   }
 
   void AddBox(const BoxSpec& spec) {
@@ -112,42 +119,28 @@ struct OdeScene::World {
     }
   }
 
-  static void NearCallback(void* data, dGeomID a, dGeomID b) { static_cast<World*>(data)->AddContacts(a, b); }
-
-  void Step() {
-    touchingPairs = 0;
-    touchingPoints = 0;
-    deepest = 0;
-    dSpaceCollide(space, this, &World::NearCallback);
-    dWorldQuickStep(world, kTimeStep);
-    dJointGroupEmpty(contactJoints);
-  }
+  static void NearCallback(void* data, dGeomID a, dGeomID b) { static_cast<OdeWorld*>(data)->AddContacts(a, b); }
 };
 
-OdeScene::OdeScene(const SceneSpec& scene) : mWorld(std::make_unique<World>()), mScene(scene) {
-  for (const BoxSpec& box : scene.boxes) mWorld->AddBox(box);
+OdeWorld::OdeWorld(const SceneSpec& scene) : mScene(scene) {
+  EnsureOdeLibrary();
+  world = dWorldCreate();
+  space = dHashSpaceCreate(nullptr);
+  contactJoints = dJointGroupCreate(0);
+  ApplySharedSettings();
+  for (const BoxSpec& box : scene.boxes) AddBox(box);
 }
 
-OdeScene::~OdeScene() = default;
-
-void OdeScene::Step() { mWorld->Step(); }
-
-namespace {
-
-struct RayHits {
-  dGeomID ray;
-  long hits = 0;
-};
-
-void CountRayHit(void* data, dGeomID a, dGeomID b) {
-  auto& cast = *static_cast<RayHits*>(data);
-  dContactGeom point;
-  if (dCollide(a, b, 1, &point, sizeof(dContactGeom)) > 0) ++cast.hits;
+void OdeWorld::Step() {
+  touchingPairs = 0;
+  touchingPoints = 0;
+  deepest = 0;
+  dSpaceCollide(space, this, &OdeWorld::NearCallback);
+  dWorldQuickStep(world, kTimeStep);
+  dJointGroupEmpty(contactJoints);
 }
 
-}  // namespace
-
-long OdeScene::CastRays() {
+long OdeWorld::CastRays() {
   dGeomID ray = dCreateRay(nullptr, 1);
   long hits = 0;
   for (const Segment& segment : mScene.rays) {
@@ -155,22 +148,24 @@ long OdeScene::CastRays() {
     const float length = std::sqrt(gmath::Dot(direction, direction));
     dGeomRaySetLength(ray, length);
     dGeomRaySet(ray, segment.start.x, segment.start.y, segment.start.z, direction.x, direction.y, direction.z);
-    RayHits cast{ray};
-    dSpaceCollide2(ray, reinterpret_cast<dGeomID>(mWorld->space), &cast, &CountRayHit);
-    hits += cast.hits;
+    dSpaceCollide2(ray, reinterpret_cast<dGeomID>(space), &hits, &CountRayHit);
   }
   dGeomDestroy(ray);
   return hits;
 }
 
-SceneStats OdeScene::Stats() const {
+SceneStats OdeWorld::Stats() const {
   SceneStats stats;
   stats.treeHeight = -1;  // a hash space: no tree
-  stats.contacts = mWorld->touchingPairs;
-  stats.contactPoints = mWorld->touchingPoints;
-  stats.maxPenetration = mWorld->deepest;
-  for (dBodyID body : mWorld->movingBodies) stats.topHeight = std::max(stats.topHeight, float(dBodyGetPosition(body)[1]));
+  stats.contacts = touchingPairs;
+  stats.contactPoints = touchingPoints;
+  stats.maxPenetration = deepest;
+  for (dBodyID body : movingBodies) stats.topHeight = std::max(stats.topHeight, float(dBodyGetPosition(body)[1]));
   return stats;
 }
+
+}  // namespace
+
+std::unique_ptr<SceneWorld> MakeOdeWorld(const SceneSpec& scene) { return std::make_unique<OdeWorld>(scene); }
 
 }  // namespace physics_bench
