@@ -1,63 +1,65 @@
-// This engine's physics side by side with Bullet on the same scenes: a box resting on the
-// floor, a stack, pyramids, a rain of boxes and a burst of ray casts. Both worlds run with
-// the same step, iterations, error reduction, slop, damping, friction and mass.
+// This engine's physics side by side with Bullet and ODE on the same scenes: a box resting on
+// the floor, a stack, pyramids, a rain of boxes and a burst of ray casts. Every world runs with
+// the same step, iterations, error reduction, slop, damping, friction, restitution and mass,
+// and none puts bodies to sleep.
 //
 //   physics_bench [--size N] [--repetitions R] [--smoke] [Google Benchmark flags]
 //
 // --size N gives the pyramid and the rain N times their bodies (default 1). Each repetition
-// (default 5) runs every scene on our side and then on Bullet's, so a load that comes and goes
-// on the machine falls on both; the table shows the spread of the ratio over the repetitions.
+// (default 5) runs every scene on our side and then on Bullet's and ODE's, so a load that comes
+// and goes on the machine falls on all three; the table shows the spread of the ratios over the
+// repetitions.
 // --smoke (or ORX_PHYSICS_BENCH_SMOKE=1) runs every scene once at a small size: a check that
-// both sides build and step, with no meaning in its times.
+// every side builds and steps, with no meaning in its times.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "physics_bench_bullet.h"
-#include "physics_bench_engine.h"
 #include "physics_bench_scenes.h"
 #include "physics_bench_table.h"
+#include "physics_bench_world.h"
 
 namespace physics_bench {
 namespace {
 
-template <typename World>
-void StepScene(benchmark::State& state, const SceneSpec& scene, const char* side, ResultsTable& table) {
-  World world(scene);
-  for (auto _ : state) world.Step();
-  table.RecordStats(scene.name, side, world.Stats(), 1);
+void StepScene(benchmark::State& state, const SceneSpec& scene, MakeSceneWorld make, const char* side,
+               ResultsTable& table) {
+  const std::unique_ptr<SceneWorld> world = make(scene);
+  for (auto _ : state) world->Step();
+  table.RecordStats(scene.name, side, world->Stats(), 1);
 }
 
-template <typename World>
-void CastScene(benchmark::State& state, const SceneSpec& scene, const char* side, ResultsTable& table) {
-  World world(scene);
+void CastScene(benchmark::State& state, const SceneSpec& scene, MakeSceneWorld make, const char* side,
+               ResultsTable& table) {
+  const std::unique_ptr<SceneWorld> world = make(scene);
   long hits = 0;
   for (auto _ : state) {
-    hits += world.CastRays();
+    hits += world->CastRays();
   }
-  SceneStats stats = world.Stats();
+  SceneStats stats = world->Stats();
   const double casts = static_cast<double>(state.iterations()) * static_cast<double>(scene.rays.size());
   stats.hitsPerCast = casts > 0 ? static_cast<double>(hits) / casts : 0.0;
   table.RecordStats(scene.name, side, stats, static_cast<int>(scene.rays.size()));
 }
 
-template <typename World>
-void Register(const SceneSpec& scene, const char* side, int repetition, ResultsTable& table, bool smoke) {
+void Register(const SceneSpec& scene, MakeSceneWorld make, const char* side, int repetition, ResultsTable& table,
+              bool smoke) {
   const std::string name = scene.name + "/" + side + "/rep:" + std::to_string(repetition);
   benchmark::internal::Benchmark* benchmark = nullptr;
   if (scene.IsRayScene()) {
-    benchmark = benchmark::RegisterBenchmark(name.c_str(), [&scene, side, &table](benchmark::State& state) {
-      CastScene<World>(state, scene, side, table);
+    benchmark = benchmark::RegisterBenchmark(name.c_str(), [&scene, make, side, &table](benchmark::State& state) {
+      CastScene(state, scene, make, side, table);
     });
     if (smoke) benchmark->Iterations(1);
   } else {
     // Every run steps the same stretch of simulated time, so both worlds face the same scene.
-    benchmark = benchmark::RegisterBenchmark(name.c_str(), [&scene, side, &table](benchmark::State& state) {
-      StepScene<World>(state, scene, side, table);
+    benchmark = benchmark::RegisterBenchmark(name.c_str(), [&scene, make, side, &table](benchmark::State& state) {
+      StepScene(state, scene, make, side, table);
     });
     benchmark->Iterations(scene.steps);
   }
@@ -115,8 +117,9 @@ int main(int argc, char** argv) {
   ResultsTable table(scenes);
   for (int repetition = 1; repetition <= options.repetitions; ++repetition) {
     for (const SceneSpec& scene : scenes) {
-      Register<EngineScene>(scene, kOurs, repetition, table, options.smoke);
-      Register<BulletScene>(scene, kBullet, repetition, table, options.smoke);
+      Register(scene, MakeEngineWorld, kOurs, repetition, table, options.smoke);
+      Register(scene, MakeBulletWorld, kBullet, repetition, table, options.smoke);
+      Register(scene, MakeOdeWorld, kOde, repetition, table, options.smoke);
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -1,4 +1,4 @@
-#include "physics_bench_bullet.h"
+#include "physics_bench_world.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -38,9 +38,18 @@ struct CountingRayCallback final : btCollisionWorld::RayResultCallback {
 
 int TreeHeight(const btDbvt& tree) { return std::max(0, btDbvt::maxdepth(tree.m_root) - 1); }
 
-}  // namespace
+class BulletWorld final : public SceneWorld {
+ public:
+  explicit BulletWorld(const SceneSpec& scene);
+  ~BulletWorld() override {
+    for (auto& body : bodies) world.removeRigidBody(body.get());
+  }
+  void Step() override { world.stepSimulation(kTimeStep, 0, kTimeStep); }
+  long CastRays() override;
+  SceneStats Stats() const override;
 
-struct BulletScene::World {
+ private:
+  const SceneSpec& mScene;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
@@ -48,10 +57,6 @@ struct BulletScene::World {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   std::vector<std::unique_ptr<btBoxShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
-
-  ~World() {
-    for (auto& body : bodies) world.removeRigidBody(body.get());
-  }
 
   void ApplySharedSettings() {
     // Boxes that never move keep their proxies; by default Bullet refits every box each step,
@@ -94,38 +99,33 @@ struct BulletScene::World {
   }
 };
 
-BulletScene::BulletScene(const SceneSpec& scene) : mWorld(std::make_unique<World>()), mScene(scene) {
-  mWorld->ApplySharedSettings();
-  for (const BoxSpec& box : scene.boxes) mWorld->AddBox(box);
+BulletWorld::BulletWorld(const SceneSpec& scene) : mScene(scene) {
+  ApplySharedSettings();
+  for (const BoxSpec& box : scene.boxes) AddBox(box);
   // Bullet moves proxies that stay put into its second, static tree over the first steps;
   // a ray scene gets those steps before it is timed so it casts against its settled trees.
   if (scene.IsRayScene()) {
-    for (int i = 0; i < 4; ++i) mWorld->world.stepSimulation(kTimeStep, 0, kTimeStep);
+    for (int i = 0; i < 4; ++i) Step();
   }
 }
 
-BulletScene::~BulletScene() = default;
-
-void BulletScene::Step() { mWorld->world.stepSimulation(kTimeStep, 0, kTimeStep); }
-
-long BulletScene::CastRays() {
+long BulletWorld::CastRays() {
   long hits = 0;
   for (const Segment& ray : mScene.rays) {
     CountingRayCallback callback;
-    mWorld->world.rayTest(ToBullet(ray.start), ToBullet(ray.end), callback);
+    world.rayTest(ToBullet(ray.start), ToBullet(ray.end), callback);
     hits += callback.hits;
   }
   return hits;
 }
 
-SceneStats BulletScene::Stats() const {
+SceneStats BulletWorld::Stats() const {
   SceneStats stats;
-  stats.treeHeight = TreeHeight(mWorld->broadphase.m_sets[0]);
-  stats.staticTreeHeight = TreeHeight(mWorld->broadphase.m_sets[1]);
-  for (const auto& body : mWorld->bodies) {
+  stats.treeHeight = TreeHeight(broadphase.m_sets[0]);
+  stats.staticTreeHeight = TreeHeight(broadphase.m_sets[1]);
+  for (const auto& body : bodies) {
     if (!body->isStaticObject()) stats.topHeight = std::max(stats.topHeight, float(body->getWorldTransform().getOrigin().y()));
   }
-  btCollisionDispatcher& dispatcher = mWorld->dispatcher;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     bool touching = false;
@@ -140,5 +140,9 @@ SceneStats BulletScene::Stats() const {
   }
   return stats;
 }
+
+}  // namespace
+
+std::unique_ptr<SceneWorld> MakeBulletWorld(const SceneSpec& scene) { return std::make_unique<BulletWorld>(scene); }
 
 }  // namespace physics_bench

@@ -1,4 +1,4 @@
-#include "physics_bench_engine.h"
+#include "physics_bench_world.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,19 +26,20 @@ class CountingListener final : public Framework::RayCastListener {
   long hits = 0;
 };
 
-}  // namespace
-
 // The physics system comes first so that it outlives the objects, whose bodies leave its tree
 // as the factory destroys them.
-struct EngineScene::World {
+class EngineWorld final : public SceneWorld {
+ public:
+  explicit EngineWorld(const SceneSpec& scene);
+  void Step() override;
+  long CastRays() override;
+  SceneStats Stats() const override;
+
+ private:
+  const SceneSpec& mScene;
   Framework::PhysicsSystem physics;
   Framework::GameObjectFactory factory;
   std::vector<Framework::Body*> movingBodies;
-
-  World() {
-    physics.SetWorldGravity(kGravity);
-    Framework::RegisterPhysicsComponentTypes(factory.mRegistry);
-  }
 
   // A game object as a level would hold it: the Transform carries the box's size (the box
   // shape's own scale stays 1), a Body and a Polyhedron.
@@ -62,28 +63,27 @@ struct EngineScene::World {
   }
 };
 
-EngineScene::EngineScene(const SceneSpec& scene) : mWorld(std::make_unique<World>()), mScene(scene) {
-  for (const BoxSpec& box : scene.boxes) mWorld->AddBox(box);
+EngineWorld::EngineWorld(const SceneSpec& scene) : mScene(scene) {
+  physics.SetWorldGravity(kGravity);
+  Framework::RegisterPhysicsComponentTypes(factory.mRegistry);
+  for (const BoxSpec& box : scene.boxes) AddBox(box);
   // One step files the new proxies and finds the first pairs, as the first frame of a level does.
-  if (scene.IsRayScene()) mWorld->physics.Step(kTimeStep);
+  if (scene.IsRayScene()) physics.Step(kTimeStep);
 }
 
-EngineScene::~EngineScene() = default;
+void EngineWorld::Step() { physics.Step(kTimeStep); }
 
-void EngineScene::Step() { mWorld->physics.Step(kTimeStep); }
-
-long EngineScene::CastRays() {
+long EngineWorld::CastRays() {
   long hits = 0;
   for (const Segment& ray : mScene.rays) {
     CountingListener listener;
-    mWorld->physics.RayCast(ray.start, ray.end, listener);
+    physics.RayCast(ray.start, ray.end, listener);
     hits += listener.hits;
   }
   return hits;
 }
 
-SceneStats EngineScene::Stats() const {
-  const Framework::PhysicsSystem& physics = mWorld->physics;
+SceneStats EngineWorld::Stats() const {
   SceneStats stats;
   stats.treeHeight = physics.TreeHeight();
   stats.maxPenetration = physics.MaxPenetration();
@@ -95,10 +95,14 @@ SceneStats EngineScene::Stats() const {
     stats.contactPoints += overlapping;
     if (overlapping > 0) ++stats.contacts;
   }
-  for (const Framework::Body* body : mWorld->movingBodies) {
+  for (const Framework::Body* body : movingBodies) {
     stats.topHeight = std::max(stats.topHeight, body->mWorldCentre.y);
   }
   return stats;
 }
+
+}  // namespace
+
+std::unique_ptr<SceneWorld> MakeEngineWorld(const SceneSpec& scene) { return std::make_unique<EngineWorld>(scene); }
 
 }  // namespace physics_bench

@@ -25,13 +25,14 @@ std::string RatioText(const std::vector<double>& ratios) {
 }
 
 std::string TreeText(const SceneStats& stats) {
+  if (stats.treeHeight < 0) return "-";
   std::string text = std::to_string(stats.treeHeight);
   if (stats.staticTreeHeight >= 0) text += "+" + std::to_string(stats.staticTreeHeight);
   return text;
 }
 
 void PrintCells(std::ostream& out, const std::vector<std::string>& cells) {
-  static constexpr size_t kWidths[] = {12, 10, 10, 18, 10, 13, 19, 15, 20};
+  static constexpr size_t kWidths[] = {12, 10, 10, 10, 18, 18, 12, 18, 22, 20, 28};
   std::string line = "|";
   for (size_t i = 0; i < cells.size(); ++i) {
     std::string cell = cells[i];
@@ -70,6 +71,7 @@ SideResult* ResultsTable::Find(const std::string& scene, const std::string& side
     if (row.scene != scene) continue;
     if (side == kOurs) return &row.ours;
     if (side == kBullet) return &row.bullet;
+    if (side == kOde) return &row.ode;
   }
   return nullptr;
 }
@@ -93,27 +95,32 @@ void ResultsTable::RecordTime(const std::string& benchmarkName, double secondsPe
     result->nanosecondsPerUnit.push_back(secondsPerIteration * 1e9 / result->unitsPerIteration);
 }
 
-std::vector<double> ResultsTable::Ratios(const Row& row) {
+std::vector<double> ResultsTable::Ratios(const SideResult& ours, const SideResult& peer) {
   std::vector<double> ratios;
-  const size_t pairs = std::min(row.ours.nanosecondsPerUnit.size(), row.bullet.nanosecondsPerUnit.size());
+  const size_t pairs = std::min(ours.nanosecondsPerUnit.size(), peer.nanosecondsPerUnit.size());
   for (size_t i = 0; i < pairs; ++i)
-    if (row.bullet.nanosecondsPerUnit[i] > 0) ratios.push_back(row.ours.nanosecondsPerUnit[i] / row.bullet.nanosecondsPerUnit[i]);
+    if (peer.nanosecondsPerUnit[i] > 0) ratios.push_back(ours.nanosecondsPerUnit[i] / peer.nanosecondsPerUnit[i]);
   return ratios;
 }
 
-std::vector<double> ResultsTable::Ratios(const std::string& scene) const {
+std::vector<double> ResultsTable::Ratios(const std::string& scene, const std::string& peer) const {
   for (const Row& row : mRows)
-    if (row.scene == scene) return Ratios(row);
+    if (row.scene == scene) return Ratios(row.ours, peer == kOde ? row.ode : row.bullet);
   return {};
 }
 
 void ResultsTable::PrintRow(std::ostream& out, const Row& row) {
-  // "ours / Bullet" in one cell; a side that did not run (filtered out) shows "-".
+  // "ours / Bullet / ODE" in one cell; a side that did not run (filtered out) shows "-".
   const auto both = [&row](auto figure) {
     const auto side = [&figure](const SideResult& result) { return result.Measured() ? figure(result.stats) : "-"; };
-    return side(row.ours) + " / " + side(row.bullet);
+    return side(row.ours) + " / " + side(row.bullet) + " / " + side(row.ode);
   };
-  std::vector<std::string> cells = {row.scene, TimeText(row.ours), TimeText(row.bullet), RatioText(Ratios(row)),
+  std::vector<std::string> cells = {row.scene,
+                                    TimeText(row.ours),
+                                    TimeText(row.bullet),
+                                    TimeText(row.ode),
+                                    RatioText(Ratios(row.ours, row.bullet)),
+                                    RatioText(Ratios(row.ours, row.ode)),
                                     both(TreeText)};
   if (row.stepped) {
     cells.push_back(both([](const SceneStats& stats) { return std::to_string(stats.contacts); }));
@@ -131,12 +138,14 @@ void ResultsTable::PrintRow(std::ostream& out, const Row& row) {
 }
 
 void ResultsTable::Print(std::ostream& out) const {
-  out << "\nPhysics side by side: median ns per step (per cast for rays); two figures are ours / Bullet\n";
-  PrintCells(out, {"scene", "ours ns", "Bullet ns", "ratio min/med/max", "tree", "contacts", "points", "penetration mm", "top y"});
-  PrintCells(out, {"---", "---", "---", "---", "---", "---", "---", "---", "---"});
+  out << "\nPhysics side by side: median ns per step (per cast for rays); three figures are ours / Bullet / ODE\n";
+  PrintCells(out, {"scene", "ours ns", "Bullet ns", "ODE ns", "/ Bullet min/med/max", "/ ODE min/med/max", "tree",
+                   "contacts", "points", "penetration mm", "top y"});
+  PrintCells(out, {"---", "---", "---", "---", "---", "---", "---", "---", "---", "---", "---"});
   for (const Row& row : mRows) PrintRow(out, row);
-  out << "ratio: ours / Bullet in each repetition, above 1 when ours is slower. tree: broad-phase tree height (Bullet's second\n"
-         "figure: its tree of resting proxies). contacts, points: touching pairs and their points.\n"
+  out << "ratios: ours / Bullet and ours / ODE in each repetition, above 1 when ours is slower. tree: broad-phase tree height\n"
+         "(Bullet's second figure: its tree of resting proxies; ODE's hash space has none). contacts, points: touching pairs\n"
+         "and their points.\n"
          "penetration: the deepest overlap. top y: highest box centre at the start > at the end.\n"
          "Everything but the times is taken after the last timed step.\n";
 }

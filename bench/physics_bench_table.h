@@ -1,7 +1,7 @@
 #pragma once
 // Collects the timings Google Benchmark measures and the world figures each run leaves, and
 // prints them side by side once every benchmark has run: for each scene the median time of
-// each side and the spread of the ratio over the repetitions.
+// each side and the spread of our ratio to each peer over the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <ostream>
@@ -14,6 +14,7 @@ namespace physics_bench {
 
 inline constexpr const char* kOurs = "ours";
 inline constexpr const char* kBullet = "bullet";
+inline constexpr const char* kOde = "ode";
 
 struct SideResult {
   std::vector<double> nanosecondsPerUnit;  // one per repetition: per step, or per cast in a ray scene
@@ -39,8 +40,8 @@ class ResultsTable {
   void RecordStats(const std::string& scene, const std::string& side, const SceneStats& stats, int unitsPerIteration);
   // Called by the reporter with a benchmark named "<scene>/<side>/...", once per repetition.
   void RecordTime(const std::string& benchmarkName, double secondsPerIteration);
-  // Ours over Bullet for each repetition that measured both.
-  std::vector<double> Ratios(const std::string& scene) const;
+  // Ours over the peer (kBullet or kOde) for each repetition that measured both.
+  std::vector<double> Ratios(const std::string& scene, const std::string& peer) const;
 
   void Print(std::ostream& out) const;
 
@@ -51,9 +52,10 @@ class ResultsTable {
     float startTopHeight = 0;
     SideResult ours;
     SideResult bullet;
+    SideResult ode;
   };
   SideResult* Find(const std::string& scene, const std::string& side);
-  static std::vector<double> Ratios(const Row& row);
+  static std::vector<double> Ratios(const SideResult& ours, const SideResult& peer);
   static void PrintRow(std::ostream& out, const Row& row);
 
   std::vector<Row> mRows;  // in the order the scenes were given

@@ -2,7 +2,8 @@
 # installed when something is missing.
 ORX_PACKAGES="cmake g++ make pkg-config libsdl2-dev libglew-dev libtinyxml2-dev libimgui-dev libavformat-dev
 libavcodec-dev libavutil-dev libswscale-dev libopenal-dev libsndfile1-dev libstb-dev googletest libgtest-dev
-libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri mesa-utils libglm-dev libbullet-dev fonts-noto-cjk fonts-crosextra-carlito"
+libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri mesa-utils libglm-dev libbullet-dev libode-dev
+fonts-noto-cjk fonts-crosextra-carlito"
 
 # orx_install_packages [EXTRA...]: the packages above and any extra ones a tool needs.
 orx_install_packages() {

@@ -15,9 +15,10 @@ using PhysicsMath::Scale;
 
 namespace {
 
-bool LessPair(const ContactPair& a, const ContactPair& b) {
+// A function object rather than a function, so the sort inlines the comparison.
+constexpr auto kLessPair = [](const ContactPair& a, const ContactPair& b) {
   return a.proxyA != b.proxyA ? a.proxyA < b.proxyA : a.proxyB < b.proxyB;
-}
+};
 
 float MixFriction(float a, float b) { return std::sqrt(std::max(0.0f, a * b)); }
 
@@ -69,7 +70,7 @@ ContactManager::~ContactManager() { Clear(); }
 void ContactManager::FindNewContacts() {
   const std::vector<ContactPair>& pairs = mBroadPhase.FindNewPairs();
   mSortedPairs.assign(pairs.begin(), pairs.end());
-  std::sort(mSortedPairs.begin(), mSortedPairs.end(), LessPair);
+  std::sort(mSortedPairs.begin(), mSortedPairs.end(), kLessPair);
   mSortedPairs.erase(std::unique(mSortedPairs.begin(), mSortedPairs.end()), mSortedPairs.end());
   const DynamicAabbTree& tree = mBroadPhase.Tree();
   for (const ContactPair& pair : mSortedPairs) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <xmmintrin.h>
 
 #include "core/Logger.h"
 #include "physics/PhysicsConstants.h"
@@ -68,6 +70,40 @@ void WalkLeaves(const std::vector<AabbTreeNode>& nodes, int32_t root, Accept&& a
     if (take1) stack.Push(child1);
     if (take2) stack.Push(child2);
   }
+}
+
+// A box in two registers, lane 3 unused, for the walks and the sibling search that read a box
+// per node. Both loads stay inside the box's six floats.
+struct WideBox {
+  __m128 min;
+  __m128 max;
+};
+static_assert(sizeof(Aabb) == 6 * sizeof(float));
+
+inline WideBox LoadBox(const Aabb& box) {
+  const __m128 low = _mm_loadu_ps(&box.min.x);   // min x, y, z, max x
+  const __m128 high = _mm_loadu_ps(&box.min.z);  // min z, max x, y, z
+  return {low, _mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 2, 1))};
+}
+
+// The same as Overlaps: apart on some axis unless every comparison says otherwise.
+inline bool WideOverlaps(const WideBox& a, const WideBox& b) {
+  const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(a.min, b.max), _mm_cmplt_ps(a.max, b.min));
+  return (_mm_movemask_ps(apart) & 0x7) == 0;
+}
+
+// Aabb::Union(leaf, box).SurfaceArea() bit for bit: the lanes pick the same operand as std::min
+// and std::max, and the three products are summed in the same order.
+inline float UnionArea(const WideBox& leaf, const Aabb& box) {
+  const WideBox other = LoadBox(box);
+  const __m128 low = _mm_min_ps(other.min, leaf.min);
+  const __m128 high = _mm_max_ps(other.max, leaf.max);
+  const __m128 widths = _mm_sub_ps(high, low);
+  const __m128 products = _mm_mul_ps(widths, _mm_shuffle_ps(widths, widths, _MM_SHUFFLE(3, 0, 2, 1)));
+  const float xy = _mm_cvtss_f32(products);
+  const float yz = _mm_cvtss_f32(_mm_shuffle_ps(products, products, _MM_SHUFFLE(1, 1, 1, 1)));
+  const float zx = _mm_cvtss_f32(_mm_movehl_ps(products, products));
+  return 2.0f * (xy + yz + zx);
 }
 
 // The fat box of a tight box. The union keeps the tight box inside even where rounding of the
@@ -222,26 +258,29 @@ bool DynamicAabbTree::MoveProxy(int32_t proxyId, const Aabb& tightBox) {
 }
 
 // The cheapest node to pair the new leaf with. A leaf child's cost carries no inherited cost,
-// and a tie between the children goes to child2.
+// and a tie between the children goes to child2. The combined area of the child taken down is
+// the next node's combined area, so each box's union with the leaf is measured once.
 int32_t DynamicAabbTree::FindBestSibling(const Aabb& leafBox) const {
   int32_t index = mRoot;
-  while (!mNodes[index].IsLeaf()) {
+  if (mNodes[index].IsLeaf()) return index;
+  const WideBox leaf = LoadBox(leafBox);
+  float combinedArea = UnionArea(leaf, mNodes[index].box);
+  while (true) {
     const AabbTreeNode& node = mNodes[index];
-    const float combinedArea = Aabb::Union(leafBox, node.box).SurfaceArea();
     const float branchCost = 2.0f * combinedArea;
     const float inheritedCost = 2.0f * (combinedArea - node.box.SurfaceArea());
-    auto childCost = [&](int32_t child) {
-      const AabbTreeNode& childNode = mNodes[child];
-      const float area = Aabb::Union(leafBox, childNode.box).SurfaceArea();
-      if (childNode.IsLeaf()) return area;
-      return area - childNode.box.SurfaceArea() + inheritedCost;
-    };
-    const float cost1 = childCost(node.child1);
-    const float cost2 = childCost(node.child2);
-    if (branchCost < cost1 && branchCost < cost2) break;
-    index = cost1 < cost2 ? node.child1 : node.child2;
+    const AabbTreeNode& childNode1 = mNodes[node.child1];
+    const AabbTreeNode& childNode2 = mNodes[node.child2];
+    const float area1 = UnionArea(leaf, childNode1.box);
+    const float area2 = UnionArea(leaf, childNode2.box);
+    const float cost1 = childNode1.IsLeaf() ? area1 : area1 - childNode1.box.SurfaceArea() + inheritedCost;
+    const float cost2 = childNode2.IsLeaf() ? area2 : area2 - childNode2.box.SurfaceArea() + inheritedCost;
+    if (branchCost < cost1 && branchCost < cost2) return index;
+    const bool takeChild1 = cost1 < cost2;
+    index = takeChild1 ? node.child1 : node.child2;
+    if (mNodes[index].IsLeaf()) return index;
+    combinedArea = takeChild1 ? area1 : area2;
   }
-  return index;
 }
 
 void DynamicAabbTree::InsertLeaf(int32_t leaf) {
@@ -273,7 +312,7 @@ void DynamicAabbTree::InsertLeaf(int32_t leaf) {
   } else {
     mNodes[oldParent].child2 = newParent;
   }
-  SyncHierarchy(newParent);
+  SyncHierarchy(oldParent);  // the new parent's own height and box are set above
 }
 
 void DynamicAabbTree::RemoveLeaf(int32_t leaf) {
@@ -313,13 +352,18 @@ void DynamicAabbTree::FreeNode(int32_t node) {
   PushFreeNode(node);
 }
 
+// Once a node's height and box come out as they were (bit for bit), every node above it is
+// already right.
 void DynamicAabbTree::SyncHierarchy(int32_t node) {
   while (node != -1) {
     AabbTreeNode& current = mNodes[node];
     const AabbTreeNode& child1 = mNodes[current.child1];
     const AabbTreeNode& child2 = mNodes[current.child2];
-    current.height = 1 + std::max(child1.height, child2.height);
-    current.box = Aabb::Union(child1.box, child2.box);
+    const int32_t height = 1 + std::max(child1.height, child2.height);
+    const Aabb box = Aabb::Union(child1.box, child2.box);
+    if (height == current.height && std::memcmp(&box, &current.box, sizeof(Aabb)) == 0) return;
+    current.height = height;
+    current.box = box;
     node = current.parent;
   }
 }
@@ -335,9 +379,9 @@ void DynamicAabbTree::QueryPairs(int32_t queryProxy, std::vector<ContactPair>& p
     LogLinef("DynamicAabbTree: ignoring the pair query of %d, which is not a proxy", queryProxy);
     return;
   }
-  const Aabb queryBox = mNodes[queryProxy].box;
+  const WideBox queryBox = LoadBox(mNodes[queryProxy].box);
   WalkLeaves(
-      mNodes, mRoot, [&](const Aabb& box) { return box.Overlaps(queryBox); },
+      mNodes, mRoot, [&](const Aabb& box) { return WideOverlaps(LoadBox(box), queryBox); },
       [&](int32_t leaf, const AabbTreeNode&) {
         if (leaf != queryProxy) AppendPair(pairs, leaf, queryProxy);
         return true;
