@@ -52,6 +52,7 @@ std::vector<float> ReadFloatWav(const std::string& path) {
 struct Mix {
   OrxTest::Levels levels;
   float peak = 0.0f;
+  size_t frames = 0;  // stereo frames in the file
 };
 
 // The splash level with its emitter at the volume, 40 frames through the harness into a WAV.
@@ -75,6 +76,7 @@ Mix RunSplashLevelAtVolume(const std::string& volume) {
   Mix mix;
   const std::vector<float> stereo = ReadFloatWav(wav);
   mix.levels = OrxTest::LevelsSince(stereo, 0, 0);
+  mix.frames = stereo.size() / 2;
   for (float sample : stereo) mix.peak = std::max(mix.peak, std::fabs(sample));
   return mix;
 }
@@ -94,6 +96,15 @@ TEST(SoundHarness, TheSplashLevelsEmitterIsHeardAtItsVolume) {
   const Mix loud = RunSplashLevelAtVolume("40");
   EXPECT_GT(loud.peak, 0.5f);
   EXPECT_LE(loud.peak, 1.0f) << "the mix stays within full scale";
+}
+
+// The game's frame timer gives its first 120 frames the longest frame time (its first stamp
+// follows the machine's uptime); a harness run with a fixed frame time is timed the same way.
+// The mixer advances by each frame's time.
+TEST(SoundHarness, AFixedFrameTimeTimesTheFirstFramesAsTheGameDoes) {
+  ASSERT_TRUE(fs::exists(kGameFolder + "/Resources/Sounds/Chirp.ogg")) << "the sample content is made by ./test";
+  const Mix mix = RunSplashLevelAtVolume("0.5");
+  EXPECT_NEAR(double(mix.frames), 40 * 0.016667 * 48000, 2.0);
 }
 
 }  // namespace
