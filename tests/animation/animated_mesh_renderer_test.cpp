@@ -254,6 +254,22 @@ TEST(SkinTable, SkinsAndTexturesLookEachOtherUp) {
   EXPECT_EQ(SkinListOf("PenguinHuggyDiffuse").size(), 3u);
 }
 
+// Three frames of the renderer's inspector; with an id, the widget of that id is activated in
+// the second, as a click would.
+void InspectFrames(AnimatedMeshRenderer& renderer, const char* activate = nullptr) {
+  for (int frame = 0; frame < 3; ++frame) {
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(500, 900));
+    ImGui::Begin("Inspector");
+    if (activate && frame == 0) ImGui::ActivateItem(ImGui::GetID(activate));
+    renderer.Inspect();
+    ImGui::End();
+    ImGui::Render();
+  }
+}
+
 // Drawing the inspector in each state changes nothing; its playback edits go through the undo
 // stack.
 TEST_F(AnimatedRenderer, InspectorDrawsEveryStateAndItsEditsAreUndoable) {
@@ -261,18 +277,7 @@ TEST_F(AnimatedRenderer, InspectorDrawsEveryStateAndItsEditsAreUndoable) {
   UndoStack stack;
   SetActiveUndoStack(&stack);
   AnimatedMeshRenderer* renderer = NewRenderer();
-  auto frames = [&] {
-    for (int i = 0; i < 3; ++i) {
-      ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-      ImGui::NewFrame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(500, 600));
-      ImGui::Begin("Inspector");
-      renderer->Inspect();
-      ImGui::End();
-      ImGui::Render();
-    }
-  };
+  auto frames = [&] { InspectFrames(*renderer); };
   frames();
   ASSERT_TRUE(renderer->ApplyCharacter("Arm"));
   frames();
@@ -351,21 +356,6 @@ TEST_F(DeformingArm, AClipPlayedBackwardsReloadsAtTheTimeItWasSavedAt) {
   EXPECT_EQ(back->controller->KeyA(), 2);
 }
 
-// Activates the inspector's widget of that id in the next frame, as a click would.
-void ActivateInInspector(AnimatedMeshRenderer& renderer, const char* id) {
-  for (int frame = 0; frame < 3; ++frame) {
-    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 900));
-    ImGui::Begin("Inspector");
-    if (frame == 0) ImGui::ActivateItem(ImGui::GetID(id));
-    renderer.Inspect();
-    ImGui::End();
-    ImGui::Render();
-  }
-}
-
 TEST_F(DeformingArm, TheDeformationRowsEditThroughTheUndoStack) {
   OrxTest::CreateBareImGuiContext();
   UndoStack stack;
@@ -374,11 +364,11 @@ TEST_F(DeformingArm, TheDeformationRowsEditThroughTheUndoStack) {
   const bool wasPaused = instance.paused, wasLooping = instance.loop;
   instance.speed = 0.5f;
 
-  ActivateInInspector(*renderer, "##Dpause");
+  InspectFrames(*renderer, "##Dpause");
   EXPECT_NE(instance.paused, wasPaused);
-  ActivateInInspector(*renderer, "##Dloop");
+  InspectFrames(*renderer, "##Dloop");
   EXPECT_NE(instance.loop, wasLooping);
-  ActivateInInspector(*renderer, "ResetSpeed##deformation");
+  InspectFrames(*renderer, "ResetSpeed##deformation");
   EXPECT_EQ(instance.speed, 1.0f);
   EXPECT_EQ(renderer->controller->speed, 1.0f) << "the clip's own speed is another row";
   EXPECT_EQ(stack.Size(), 3u);
@@ -388,7 +378,7 @@ TEST_F(DeformingArm, TheDeformationRowsEditThroughTheUndoStack) {
   EXPECT_EQ(instance.speed, 0.5f);
 
   renderer->SetDeformation("Wave");
-  ActivateInInspector(*renderer, "DApply");  // the combo's first entry
+  InspectFrames(*renderer, "DApply");  // the combo's first entry
   EXPECT_EQ(renderer->GetDeformationName(), "Bulge");
   SetActiveUndoStack(nullptr);
   ImGui::DestroyContext();
