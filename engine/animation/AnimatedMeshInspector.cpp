@@ -108,23 +108,38 @@ void AnimatedMeshRenderer::Inspect() {
 void AnimatedMeshRenderer::InspectModelDeformation() {
   DeformationInstance* instance = ModelDeformation();
   if (!instance) return;
-  const std::vector<std::string> deformations = instance->GetDeformationList();
-  Label("Deformation : ", kPlaybackColumn);
+  Label("DDeformation : ", kPlaybackColumn);
   ImGui::Text("%s", instance->deformationName.c_str());
-  ListCombo("##DeformationName", gDeformationChoice, deformations);
+
+  bool pausedField = instance->paused;
+  Label("DPause", 0.0f);
+  if (ImGui::Checkbox("##Dpause", &pausedField))
+    PushUndoable(this, &AnimatedMeshRenderer::SetDeformationPaused, pausedField);
+  bool loopField = instance->loop;
+  Label("DLoop", 0.0f);
+  if (ImGui::Checkbox("##Dloop", &loopField)) PushUndoable(this, &AnimatedMeshRenderer::SetDeformationLooping, loopField);
+
+  float speedField = instance->speed;
+  Label("DPlayBackSpeed", 0.0f);
+  if (ImGui::DragFloat("##DPlayBackSpeed", &speedField, 0.05f, -1.0f, 1.0f, "%.3f") && speedField != instance->speed)
+    PushUndoable(this, &AnimatedMeshRenderer::SetDeformationPlaybackSpeed, speedField);
   ImGui::SameLine();
-  if (ImGui::Button("Apply##deformation") && !deformations.empty())
-    SetDeformation(deformations[size_t(gDeformationChoice)]);
-  Label("Deformation Pause", 0.0f);
-  ImGui::Checkbox("##deformpause", &instance->paused);
-  Label("Deformation Loop", 0.0f);
-  ImGui::Checkbox("##deformloop", &instance->loop);
-  Label("Deformation Speed", 0.0f);
-  ImGui::DragFloat("##DeformationSpeed", &instance->speed, 0.05f, -1.0f, 1.0f, "%.3f");
+  // The clip's button above shows the same text; the id after ## keeps the two apart.
+  if (ImGui::Button("ResetSpeed##deformation"))
+    PushUndoable(this, &AnimatedMeshRenderer::SetDeformationPlaybackSpeed, 1.0f);
+
   float timeField = instance->time;
   Label("Current Deformation Time", 0.0f);
-  if (ImGui::SliderFloat("##currentdeformtime", &timeField, 0.0f, instance->Duration()) && timeField != instance->time)
+  if (ImGui::SliderFloat("##currentdeformationtime", &timeField, 0.0f, instance->Duration()) &&
+      timeField != instance->time)
     instance->Seek(timeField);
+
+  const std::vector<std::string> deformations = instance->GetDeformationList();
+  Label("Deformation", 0.0f);
+  ListCombo("##Deformationname", gDeformationChoice, deformations);
+  ImGui::SameLine();
+  if (ImGui::Button("DApply") && !deformations.empty()) SetDeformation(deformations[size_t(gDeformationChoice)]);
+
   bool highlightField = highlight;
   if (ImGui::Checkbox("Highlight", &highlightField)) PushUndoable(this, &AnimatedMeshRenderer::SetHighlight, highlightField);
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "animation/AnimationConstants.h"
+#include "animation/AnimationController.h"
 #include "animation/AnimationSystem.h"
 #include "animation/Deformation.h"
 #include "animation/SkinTable.h"
+#include "core/Logger.h"
 #include "graphics/GraphicsSystem.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
@@ -29,6 +31,19 @@ std::string TextureNameAt(int index) {
 std::string PlayableClipName(const std::string& saved) {
   const size_t join = saved.rfind(kBlendNameJoin);
   return join == std::string::npos ? saved : saved.substr(join + std::string(kBlendNameJoin).size());
+}
+
+// Seek only picks the pair, and only up to where forward play ends; the saved time is restored
+// inside the pair too, and a time in the last pair, which only backward play reaches, selects it.
+void RestoreClipTime(AnimationController& controller, float time) {
+  const auto& keys = controller.Clip()->keys;
+  const float restored = std::clamp(time, 0.0f, keys.back().time);
+  if (restored > controller.ClipDuration()) {
+    controller.keyA = int(keys.size()) - 2;
+    controller.keyB = int(keys.size()) - 1;
+    controller.segmentLength = keys.back().time - keys[size_t(controller.keyA)].time;
+  }
+  controller.segmentTime = restored - keys[size_t(controller.keyA)].time;
 }
 
 template <typename T>
@@ -124,8 +139,13 @@ void AnimatedMeshRenderer::Initialize() {
 void AnimatedMeshRenderer::ApplySavedDeformation() {
   DeformationInstance* instance = saved.HavingDeformation ? ModelDeformation() : nullptr;
   if (!instance) return;
+  const std::vector<std::string> names = instance->GetDeformationList();
+  if (std::find(names.begin(), names.end(), saved.DeformationName) == names.end()) {
+    LogLinef("AnimatedMeshRenderer: model %s has no deformation %s; it plays %s", character.c_str(),
+             saved.DeformationName.c_str(), names.front().c_str());
+    saved.DeformationName = names.front();
+  }
   instance->SelectDeformation(saved.DeformationName);
-  if (!instance->Ready()) return;
   instance->Seek(saved.DeformationTime);
   instance->speed = saved.DeformationPlayBackSpeed;
   instance->loop = saved.DeformationToLoop;
@@ -148,9 +168,7 @@ void AnimatedMeshRenderer::ApplySavedAnimation() {
     return;
   }
   SetAnimationTime(saved.AnimationTime);
-  // Seek only picks the pair; the saved time is restored inside it too, so nothing is lost.
-  const float restored = std::clamp(saved.AnimationTime, 0.0f, controller->ClipDuration());
-  controller->segmentTime = restored - controller->Clip()->keys[size_t(controller->keyA)].time;
+  RestoreClipTime(*controller, saved.AnimationTime);
   if (saved.AnimationToLoop) EnableAnimationLoop();
   else DisableAnimationLoop();
   controller->paused = saved.AnimationToPause;
@@ -293,9 +311,13 @@ std::string AnimatedMeshRenderer::GetAnimationName() { return controller ? contr
 
 // The deformation operations act on the controller's own deformation instance, which a model
 // has when deformations of it were loaded; without one they answer their defaults.
-DeformationInstance* AnimatedMeshRenderer::ModelDeformation() const {
+DeformationInstance* AnimatedMeshRenderer::AttachedDeformation() const {
   const AnimationController* bound = BoundController();
-  DeformationInstance* instance = bound ? bound->deformation.get() : nullptr;
+  return bound ? bound->deformation.get() : nullptr;
+}
+
+DeformationInstance* AnimatedMeshRenderer::ModelDeformation() const {
+  DeformationInstance* instance = AttachedDeformation();
   return instance && instance->Ready() ? instance : nullptr;
 }
 
@@ -307,8 +329,9 @@ std::string AnimatedMeshRenderer::GetDeformationName() {
   const DeformationInstance* instance = ModelDeformation();
   return instance ? instance->deformationName : "Error-NoDeformation";
 }
+// Reaches the instance even after a name the model lacks, so a later known name plays again.
 void AnimatedMeshRenderer::SetDeformation(const std::string& name) {
-  if (DeformationInstance* instance = ModelDeformation()) instance->SelectDeformation(name);
+  if (DeformationInstance* instance = AttachedDeformation()) instance->SelectDeformation(name);
 }
 void AnimatedMeshRenderer::SetDeformationSpeed(float& value) {
   if (DeformationInstance* instance = ModelDeformation()) instance->speed = value;
@@ -387,6 +410,18 @@ bool AnimatedMeshRenderer::SetLooping(bool value) {
 float AnimatedMeshRenderer::SetPlaybackSpeed(float value) {
   AnimationController* bound = BoundController();
   return bound ? Exchange(bound->speed, value) : value;
+}
+bool AnimatedMeshRenderer::SetDeformationPaused(bool value) {
+  DeformationInstance* instance = ModelDeformation();
+  return instance ? Exchange(instance->paused, value) : value;
+}
+bool AnimatedMeshRenderer::SetDeformationLooping(bool value) {
+  DeformationInstance* instance = ModelDeformation();
+  return instance ? Exchange(instance->loop, value) : value;
+}
+float AnimatedMeshRenderer::SetDeformationPlaybackSpeed(float value) {
+  DeformationInstance* instance = ModelDeformation();
+  return instance ? Exchange(instance->speed, value) : value;
 }
 
 }  // namespace Framework

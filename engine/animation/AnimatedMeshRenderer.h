@@ -108,6 +108,9 @@ class AnimatedMeshRenderer final : public IAnimatedMeshRenderer {
   bool SetPaused(bool value);
   bool SetLooping(bool value);
   float SetPlaybackSpeed(float value);
+  bool SetDeformationPaused(bool value);
+  bool SetDeformationLooping(bool value);
+  float SetDeformationPlaybackSpeed(float value);
   bool SetHighlight(bool value);
 
   int diffuseTexture = 0;
@@ -127,6 +130,7 @@ class AnimatedMeshRenderer final : public IAnimatedMeshRenderer {
   void ApplySavedDeformation();
   void InspectModelDeformation();
   DeformationInstance* ModelDeformation() const;  // the bound model's ready instance, else null
+  DeformationInstance* AttachedDeformation() const;  // the bound model's instance, ready or not
   AnimationController* BoundController() const;  // null without a bound model
 
   // A saved clip the model lacks: kept for saving while the controller shows the rest pose.

@@ -21,6 +21,10 @@ struct SoundBackend {
   std::map<ChannelId, Platform::ChannelHandle> channels;
   std::map<std::string, Platform::EventInstanceHandle> events;
   std::map<std::string, Platform::BankHandle> banks;
+  // Each playing channel's and event's own volume (the volume it was started with or last set
+  // to, before the master volume); the frame gain is 2 x own x master x pause.
+  std::map<ChannelId, float> channelVolumes;
+  std::map<std::string, float> eventVolumes;
 };
 
 // Every sound-layer result passes here: a failure writes "FMOD ERROR <code>" to the session

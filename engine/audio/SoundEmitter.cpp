@@ -144,11 +144,15 @@ void SoundEmitter::Mute() {
   else if (gSoundSystem->IsEventPlaying(mEventName)) gSoundSystem->StopEvent(mEventName, 0);
 }
 
-// An event starts at volume 0; the sound system's next frame gives it its volume.
+// An event starts at volume 0; the sound system's next frame gives it the emitter's volume.
 void SoundEmitter::Unmute() {
   if (!mActive || !gSoundSystem) return;
-  if (!mIsEvent) gSoundSystem->SetChannelMute(mChannel, false);
-  else if (!gSoundSystem->IsEventPlaying(mEventName)) gSoundSystem->PlayEvent(mEventName, 0.0f);
+  if (!mIsEvent) {
+    gSoundSystem->SetChannelMute(mChannel, false);
+  } else if (!gSoundSystem->IsEventPlaying(mEventName)) {
+    gSoundSystem->PlayEvent(mEventName, 0.0f);
+    gSoundSystem->SetEventFrameVolume(mEventName, mVolume);
+  }
 }
 
 bool SoundEmitter::IsPathPlaying(const std::string& path) {
@@ -170,9 +174,8 @@ bool SoundEmitter::SetPlayOnAwake(bool playOnAwake) { return Replace(mPlayOnAwak
 float SoundEmitter::SetVolume(float volume) {
   const float replaced = Replace(mVolume, volume);
   if (!gSoundSystem) return replaced;
-  const float applied = volume * gSoundSystem->GetMasterVolume();
-  if (mIsEvent) gSoundSystem->SetEventVolume(mEventName, std::clamp(applied, 0.0f, kMaxVolume));
-  else gSoundSystem->SetChannelVolume(mChannel, applied);
+  if (mIsEvent) gSoundSystem->SetEventVolume(mEventName, std::clamp(volume, 0.0f, kMaxVolume));
+  else gSoundSystem->SetChannelVolume(mChannel, volume);
   return replaced;
 }
 

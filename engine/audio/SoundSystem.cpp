@@ -155,6 +155,7 @@ ChannelId SoundSystem::PlaySound(const std::string& path, gmath::vec3 position, 
   CheckFmodResult(audio->SetVolume(channel, volume * mBackend->masterVolume));
   CheckFmodResult(audio->SetPaused(channel, false));
   mBackend->channels[id] = channel;
+  mBackend->channelVolumes[id] = volume;
   return id;
 }
 
@@ -186,7 +187,8 @@ bool SoundSystem::IsChannelPlaying(ChannelId id) {
 bool SoundSystem::SetChannelVolume(ChannelId id, float volume) {
   const Platform::ChannelHandle* channel = FindChannel(id);
   if (!channel) return false;
-  CheckFmodResult(Audio()->SetVolume(*channel, volume));
+  mBackend->channelVolumes[id] = volume;
+  CheckFmodResult(Audio()->SetVolume(*channel, volume * mBackend->masterVolume));
   return true;
 }
 
@@ -204,6 +206,7 @@ void SoundSystem::PlayEvent(const std::string& eventPath, float volume) {
   if (!FindEvent(eventPath)) LoadEvent(eventPath);
   const Platform::EventInstanceHandle* instance = FindEvent(eventPath);
   if (!instance) return;
+  mBackend->eventVolumes[eventPath] = volume;
   CheckFmodResult(Audio()->SetVolume(*instance, volume * mBackend->masterVolume));
   CheckFmodResult(Audio()->Start(*instance));
 }
@@ -230,8 +233,13 @@ bool SoundSystem::IsEventPlaying(const std::string& eventPath) {
 bool SoundSystem::SetEventVolume(const std::string& eventPath, float volume) {
   const Platform::EventInstanceHandle* instance = FindEvent(eventPath);
   if (!instance) return false;
-  CheckFmodResult(Audio()->SetVolume(*instance, volume));
+  mBackend->eventVolumes[eventPath] = volume;
+  CheckFmodResult(Audio()->SetVolume(*instance, volume * mBackend->masterVolume));
   return true;
+}
+
+void SoundSystem::SetEventFrameVolume(const std::string& eventPath, float volume) {
+  if (FindEvent(eventPath)) mBackend->eventVolumes[eventPath] = volume;
 }
 
 float SoundSystem::GetEventParameter(const std::string& eventPath, const std::string& name) {
@@ -295,9 +303,22 @@ void SoundSystem::SetMasterVolume(float volume) {
   // Written so that a NaN lands on 0 like any value below the range.
   mBackend->masterVolume = volume >= 1.0f ? 1.0f : (volume > 0.0f ? volume : 0.0f);
   if (!mBackend->audio) return;
-  const float applied = kChannelVolumeScale * mBackend->masterVolume;
-  for (const auto& [path, instance] : mBackend->events) Audio()->SetVolume(instance, applied);
-  for (const auto& [id, channel] : mBackend->channels) Audio()->SetVolume(channel, applied);
+  for (const auto& [path, instance] : mBackend->events) Audio()->SetVolume(instance, FrameGain(EventVolume(path)));
+  for (const auto& [id, channel] : mBackend->channels) Audio()->SetVolume(channel, FrameGain(ChannelVolume(id)));
+}
+
+float SoundSystem::ChannelVolume(ChannelId id) const {
+  const auto found = mBackend->channelVolumes.find(id);
+  return found != mBackend->channelVolumes.end() ? found->second : 1.0f;
+}
+
+float SoundSystem::EventVolume(const std::string& eventPath) const {
+  const auto found = mBackend->eventVolumes.find(eventPath);
+  return found != mBackend->eventVolumes.end() ? found->second : 1.0f;
+}
+
+float SoundSystem::FrameGain(float ownVolume) const {
+  return kChannelVolumeScale * ownVolume * mBackend->masterVolume;
 }
 
 // --- Emitters
@@ -333,16 +354,22 @@ void SoundSystem::PruneChannels() {
   for (auto it = mBackend->channels.begin(); it != mBackend->channels.end();) {
     bool playing = false;
     const bool answered = Audio()->IsPlaying(it->second, playing) == Platform::kAudioOk;
-    it = answered && playing ? std::next(it) : mBackend->channels.erase(it);
+    if (answered && playing) {
+      ++it;
+    } else {
+      mBackend->channelVolumes.erase(it->first);
+      it = mBackend->channels.erase(it);
+    }
   }
 }
 
 // Button events keep the volume they were started with, so menus still click while paused.
 void SoundSystem::ApplyFrameVolumes() {
-  const float volume = kChannelVolumeScale * mBackend->masterVolume * mPauseFactor;
   for (const auto& [path, instance] : mBackend->events)
-    if (path.find("Button") == std::string::npos) Audio()->SetVolume(instance, volume);
-  for (const auto& [id, channel] : mBackend->channels) Audio()->SetVolume(channel, volume);
+    if (path.find("Button") == std::string::npos)
+      Audio()->SetVolume(instance, FrameGain(EventVolume(path)) * mPauseFactor);
+  for (const auto& [id, channel] : mBackend->channels)
+    Audio()->SetVolume(channel, FrameGain(ChannelVolume(id)) * mPauseFactor);
 }
 
 void SoundSystem::UpdateListener() {

@@ -22,7 +22,8 @@ class SoundListener;
 class SoundSystem final : public System {
  public:
   static constexpr int kMaxMasterBankEvents = 210;
-  static constexpr float kChannelVolumeScale = 2.0f;  // the per-frame volume is 2 x master x pause
+  // The per-frame volume is 2 x the channel's own volume x master x pause.
+  static constexpr float kChannelVolumeScale = 2.0f;
 
   // Output as the environment asks (see Platform::AudioSettingsFromEnvironment).
   SoundSystem();
@@ -52,7 +53,8 @@ class SoundSystem final : public System {
   void SetChannelPaused(ChannelId id, bool paused);
   void StopChannel(ChannelId id);
   bool IsChannelPlaying(ChannelId id);
-  // Volume of a channel in the map; false when the id is not there.
+  // A channel's own volume, heard at once (x master) and in every later frame; false when the
+  // id is not in the map.
   bool SetChannelVolume(ChannelId id, float volume);
 
   // --- Events by path
@@ -61,8 +63,11 @@ class SoundSystem final : public System {
   void StopEvent(const std::string& eventPath, int stopMode);  // 0 allow fade-out, 1 immediate
   bool IsEventPlaying(const std::string& eventPath);
   bool HasEventInstance(const std::string& eventPath) const;
-  // Volume of the event's instance; false when the path has none.
+  // The event's own volume, heard at once (x master) and in every later frame; false when the
+  // path has no instance.
   bool SetEventVolume(const std::string& eventPath, float volume);
+  // The own volume the next frames give the event, leaving what plays now as it is.
+  void SetEventFrameVolume(const std::string& eventPath, float volume);
   float GetEventParameter(const std::string& eventPath, const std::string& name);  // 0 without one
   void SetEventParameter(const std::string& eventPath, const std::string& name, float value);
 
@@ -76,7 +81,7 @@ class SoundSystem final : public System {
   void SetListener(SoundListener* listener);
 
   // The master volume, for the script module's factory interface: the setter clamps to 0..1 and
-  // sets every event instance and channel to 2 x the new value at once.
+  // sets every event instance and channel to 2 x its own volume x the new value at once.
   float GetMasterVolume() const;
   void SetMasterVolume(float volume);
 
@@ -103,6 +108,9 @@ class SoundSystem final : public System {
   void CreateBackend();
   void LoadMasterBankEvents();
   void ApplyFrameVolumes();
+  float ChannelVolume(ChannelId id) const;  // 1 for a channel without one
+  float EventVolume(const std::string& eventPath) const;
+  float FrameGain(float ownVolume) const;  // before the pause factor
   void UpdateListener();
   void UpdateEmitters();
   void PruneChannels();

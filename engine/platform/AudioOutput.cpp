@@ -70,7 +70,8 @@ bool AudioOutput::AdoptContext(void* openedDevice, const int* attributes) {
 bool AudioOutput::OpenDevice() {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return false;
-  const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources, 0};
+  const ALCint attributes[] = {ALC_MONO_SOURCES,        kMonoSources, ALC_STEREO_SOURCES, kStereoSources,
+                               ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,     0};
   if (!AdoptContext(device, attributes)) return false;
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
   mDescription = std::string("device ") + (name ? name : "default");
@@ -95,7 +96,8 @@ bool AudioOutput::OpenLoopback(int sampleRate) {
   }
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
-                               ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources, 0};
+                               ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources,
+                               ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
   if (!AdoptContext(device, attributes)) return false;
   mRender = reinterpret_cast<void*>(render);
   mLoopback = true;
@@ -136,6 +138,9 @@ void AudioOutput::MixFrames(size_t frames) {
   MakeCurrent();
   mMixBuffer.resize(frames * 2);
   reinterpret_cast<RenderSamplesFn>(mRender)(static_cast<ALCdevice*>(mDevice), mMixBuffer.data(), ALCsizei(frames));
+  // The limiter holds the mix under full scale; float output is not clipped, so a peak it lets
+  // through stops here rather than in the file.
+  for (float& sample : mMixBuffer) sample = std::clamp(sample, -1.0f, 1.0f);
   if (mWavFile) mWavFile->Append(mMixBuffer.data(), frames);
   if (mCapture) mCapture->insert(mCapture->end(), mMixBuffer.begin(), mMixBuffer.end());
 }

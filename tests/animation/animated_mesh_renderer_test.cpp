@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <vector>
 
+#include "DeformationFixtures.h"
 #include "SkeletalFixtures.h"
+#include "animation/AnimationController.h"
 #include "animation/AnimationSystem.h"
+#include "animation/Deformation.h"
 #include "animation/SkinTable.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
@@ -250,6 +254,22 @@ TEST(SkinTable, SkinsAndTexturesLookEachOtherUp) {
   EXPECT_EQ(SkinListOf("PenguinHuggyDiffuse").size(), 3u);
 }
 
+// Three frames of the renderer's inspector; with an id, the widget of that id is activated in
+// the second, as a click would.
+void InspectFrames(AnimatedMeshRenderer& renderer, const char* activate = nullptr) {
+  for (int frame = 0; frame < 3; ++frame) {
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(500, 900));
+    ImGui::Begin("Inspector");
+    if (activate && frame == 0) ImGui::ActivateItem(ImGui::GetID(activate));
+    renderer.Inspect();
+    ImGui::End();
+    ImGui::Render();
+  }
+}
+
 // Drawing the inspector in each state changes nothing; its playback edits go through the undo
 // stack.
 TEST_F(AnimatedRenderer, InspectorDrawsEveryStateAndItsEditsAreUndoable) {
@@ -257,18 +277,7 @@ TEST_F(AnimatedRenderer, InspectorDrawsEveryStateAndItsEditsAreUndoable) {
   UndoStack stack;
   SetActiveUndoStack(&stack);
   AnimatedMeshRenderer* renderer = NewRenderer();
-  auto frames = [&] {
-    for (int i = 0; i < 3; ++i) {
-      ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-      ImGui::NewFrame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(500, 600));
-      ImGui::Begin("Inspector");
-      renderer->Inspect();
-      ImGui::End();
-      ImGui::Render();
-    }
-  };
+  auto frames = [&] { InspectFrames(*renderer); };
   frames();
   ASSERT_TRUE(renderer->ApplyCharacter("Arm"));
   frames();
@@ -287,6 +296,90 @@ TEST_F(AnimatedRenderer, InspectorDrawsEveryStateAndItsEditsAreUndoable) {
   EXPECT_TRUE(stack.Undo());
   EXPECT_FALSE(renderer->controller->paused);
   EXPECT_EQ(renderer->controller->speed, 1.0f);
+  SetActiveUndoStack(nullptr);
+  ImGui::DestroyContext();
+}
+
+// The arm with two deformations of its own ("Bulge" sorts first), bound to a new renderer.
+class DeformingArm : public AnimatedRenderer {
+ protected:
+  void SetUp() override {
+    AnimatedRenderer::SetUp();
+    ASSERT_TRUE(animation.deformations.AddOptimizedDeformation("Arm", "Bulge", OrxTest::OptimizedText({1}, 6), "b"));
+    ASSERT_TRUE(animation.deformations.AddOptimizedDeformation("Arm", "Wave", OrxTest::OptimizedText({2}, 8), "w"));
+    renderer = NewRenderer();
+    ASSERT_TRUE(renderer->ApplyCharacter("Arm"));
+    renderer->PlayAnimation("Bend");
+  }
+  // The saved renderer with its deformation renamed, read into a new object.
+  AnimatedMeshRenderer* ReloadedAs(const std::string& deformationName) {
+    std::string text = Write(*renderer);
+    const std::string saved = "<DeformationName Value=\"" + renderer->GetDeformationName() + "\"/>";
+    const size_t at = text.find(saved);
+    EXPECT_NE(at, std::string::npos) << text;
+    if (at != std::string::npos) text.replace(at, saved.size(), "<DeformationName Value=\"" + deformationName + "\"/>");
+    return Loaded(text);
+  }
+  AnimatedMeshRenderer* renderer = nullptr;
+};
+
+TEST_F(DeformingArm, ASavedDeformationTheModelLacksFallsBackToItsFirst) {
+  OrxTest::CapturedLog log;
+  renderer->SetDeformation("Wave");
+  float time = 0.048f;
+  renderer->SetDeformationTime(time);
+  AnimatedMeshRenderer* back = ReloadedAs("Gone");
+  EXPECT_EQ(back->GetDeformationName(), "Bulge");
+  EXPECT_GT(back->GetDeformationDuration(), 0.0f);
+  EXPECT_FLOAT_EQ(back->GetDeformationTime(), 0.048f) << "the rest of the saved playback applies";
+  EXPECT_EQ(log.CountLinesWith("has no deformation Gone"), 1);
+
+  AnimatedMeshRenderer* known = ReloadedAs("Wave");
+  EXPECT_EQ(known->GetDeformationName(), "Wave");
+  known->SetDeformation("Gone");
+  known->SetDeformation("Wave");
+  EXPECT_EQ(known->GetDeformationName(), "Wave") << "a known name plays again after an unknown one";
+  EXPECT_GT(known->GetDeformationDuration(), 0.0f);
+}
+
+// Backward play loops through the clip's last key pair, which forward play never reaches.
+TEST_F(DeformingArm, AClipPlayedBackwardsReloadsAtTheTimeItWasSavedAt) {
+  AnimationController& controller = *renderer->controller;
+  controller.speed = -1.0f;
+  controller.loop = true;
+  controller.Update(0.5f, gmath::mat4{});  // wraps into the last pair
+  controller.Update(0.5f, gmath::mat4{});
+  ASSERT_FLOAT_EQ(renderer->GetAnimationTime(), 2.5f);
+  ASSERT_GT(renderer->GetAnimationTime(), renderer->GetAnimationDuration());
+  AnimatedMeshRenderer* back = Loaded(Write(*renderer));
+  EXPECT_FLOAT_EQ(back->GetAnimationTime(), 2.5f);
+  EXPECT_EQ(back->controller->KeyA(), 2);
+}
+
+TEST_F(DeformingArm, TheDeformationRowsEditThroughTheUndoStack) {
+  OrxTest::CreateBareImGuiContext();
+  UndoStack stack;
+  SetActiveUndoStack(&stack);
+  DeformationInstance& instance = *renderer->controller->deformation;
+  const bool wasPaused = instance.paused, wasLooping = instance.loop;
+  instance.speed = 0.5f;
+
+  InspectFrames(*renderer, "##Dpause");
+  EXPECT_NE(instance.paused, wasPaused);
+  InspectFrames(*renderer, "##Dloop");
+  EXPECT_NE(instance.loop, wasLooping);
+  InspectFrames(*renderer, "ResetSpeed##deformation");
+  EXPECT_EQ(instance.speed, 1.0f);
+  EXPECT_EQ(renderer->controller->speed, 1.0f) << "the clip's own speed is another row";
+  EXPECT_EQ(stack.Size(), 3u);
+  EXPECT_TRUE(stack.Undo() && stack.Undo() && stack.Undo());
+  EXPECT_EQ(instance.paused, wasPaused);
+  EXPECT_EQ(instance.loop, wasLooping);
+  EXPECT_EQ(instance.speed, 0.5f);
+
+  renderer->SetDeformation("Wave");
+  InspectFrames(*renderer, "DApply");  // the combo's first entry
+  EXPECT_EQ(renderer->GetDeformationName(), "Bulge");
   SetActiveUndoStack(nullptr);
   ImGui::DestroyContext();
 }

@@ -15,18 +15,9 @@
 
 using namespace Framework;
 using gmath::vec3;
+using OrxTest::OptimizedText;
 
 namespace {
-
-std::string OptimizedText(std::initializer_list<int> indices, int frameCount) {
-  std::ostringstream text;
-  text << "made by hand\nIndices " << indices.size() << "\n";
-  for (int index : indices) text << index << " ";
-  text << "\nFrames " << frameCount << "\n";
-  for (int k = 0; k < frameCount; ++k)
-    for (size_t i = 0; i < indices.size(); ++i) text << k << " 7 0\n";
-  return text.str();
-}
 
 MeshData ThreeVertexMesh() {
   MeshData mesh;

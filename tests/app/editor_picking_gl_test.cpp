@@ -122,7 +122,10 @@ class EditorPicking : public ::testing::Test {
 
 TEST_F(EditorPicking, AClickOnTheCrateSelectsItTheBackgroundAndEditorWindowsChangeNothing) {
   HarnessScript script = LoadSplash();
-  const Framework::GizmoPoint crate = OnScreen({0, 1, 0});
+  // Physics off, so that the box that drops in front of the crate stays up; the crate is clicked
+  // on its front face beside the centre, clear of the handles the ground's gizmo shows there.
+  script.CtrlKey(26, 'P');
+  const Framework::GizmoPoint crate = OnScreen({0.3f, 1.2f, 0.5f});
   script.Click(30, 683.0f, 40.0f).Key(36, kDelete);     // the sky: nothing picked, nothing to delete
   script.Click(40, 160.0f, 420.0f).Key(46, kDelete);    // the object list: no pick at all
   script.Click(50, crate.x, crate.y).Key(56, kDelete);  // the crate, then Delete

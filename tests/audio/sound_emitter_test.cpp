@@ -139,13 +139,45 @@ TEST_F(SoundEmitterTest, UnmuteStartsASilentEventThatTheNextFrameRaises) {
   SoundEmitter* emitter = MakeEmitter({}, "EMPTY");
   emitter->mIsEvent = true;
   emitter->mEventName = "event:/Music/Hum";
+  emitter->mVolume = 0.25f;
   emitter->Unmute();
   EXPECT_TRUE(sound->IsEventPlaying("event:/Music/Hum"));
   EXPECT_EQ(EventVolume("event:/Music/Hum"), 0.0f);
   Frames(1);
-  EXPECT_EQ(EventVolume("event:/Music/Hum"), 2.0f);
+  EXPECT_EQ(EventVolume("event:/Music/Hum"), 0.5f) << "2 x the emitter's volume";
   emitter->Mute();
   EXPECT_FALSE(sound->IsEventPlaying("event:/Music/Hum"));
+}
+
+// Every frame gives a channel 2 x its own volume x master: the emitter's volume holds, and a
+// later SetVolume or master change is what the following frames play.
+TEST_F(SoundEmitterTest, TheEmittersVolumeHoldsFromFrameToFrame) {
+  const struct {
+    float volume, master, gain;
+  } cases[] = {{1.0f, 1.0f, 2.0f}, {0.5f, 1.0f, 1.0f}, {0.25f, 0.5f, 0.25f}, {0.0f, 1.0f, 0.0f}};
+  double fullLevel = 0.0;
+  for (const auto& c : cases) {
+    sound->SetMasterVolume(c.master);
+    SoundEmitter* emitter = MakeEmitter({}, kTonePath);
+    emitter->mVolume = c.volume;
+    emitter->Play();
+    Frames(2);
+    const Levels levels = Frames(10);
+    EXPECT_EQ(ChannelVolume(emitter->mChannel), c.gain) << c.volume << " at master " << c.master;
+    if (c.gain == 2.0f) fullLevel = levels.left;
+    EXPECT_NEAR(levels.left, fullLevel * c.gain / 2.0f, 0.02 * fullLevel) << c.volume << " at master " << c.master;
+    emitter->Stop();
+  }
+
+  sound->SetMasterVolume(1.0f);
+  SoundEmitter* emitter = MakeEmitter({}, kTonePath);
+  emitter->Play();
+  emitter->SetVolume(0.125f);
+  Frames(2);
+  EXPECT_EQ(ChannelVolume(emitter->mChannel), 0.25f);
+  sound->SetMasterVolume(0.5f);
+  Frames(2);
+  EXPECT_EQ(ChannelVolume(emitter->mChannel), 0.125f);
 }
 
 TEST_F(SoundEmitterTest, DestroyingAnEmitterStopsItsSound) {

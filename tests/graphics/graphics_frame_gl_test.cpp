@@ -191,6 +191,45 @@ TEST_F(GraphicsFrame, ShadowCasterMarksTheShadowMapAndDarkensTheGround) {
   EXPECT_LT(casting.ground.r + 30, notCasting.ground.r);
 }
 
+// A floor that casts and receives, under the sample level's steep sun and under a low one: a
+// lit stretch of it reads one even shade (acne would stripe it), and the shadow of a box
+// standing on it still meets the box's foot.
+TEST_F(GraphicsFrame, ALitFloorShowsNoAcneAndContactShadowsTouch) {
+  StartEngine();
+  AddRenderer({0, -1, 0}, {20, 1, 20});           // the floor's top face at y = 0
+  AddRenderer({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});  // a box standing on it
+  const struct {
+    const char* sun;
+    gmath::vec4 direction;
+  } suns[] = {{"steep", {0.3f, -1.0f, -0.4f, 0.0f}}, {"low", {1.0f, -0.3f, -0.4f, 0.0f}}};
+  for (const auto& sun : suns) {
+    SCOPED_TRACE(sun.sun);
+    gGraphics->mLights.dirLight.direction = sun.direction;
+    // Both suns shine towards +x: the floor a little beyond the box's +x face is in its shadow,
+    // the same distance beyond its -x face lit.
+    const vec3 shadowed{0.62f, 0, 0.3f}, litSide{-0.62f, 0, 0.3f};
+    double mean = 0.0, variance = 0.0;
+    Pixel contact, beside;
+    RunFrame([] {});
+    RunFrame([&] {
+      const std::array<int, 2> centre = ScreenPointOf({-2, 0, -1});
+      std::vector<int> shades;
+      for (int y = -15; y <= 15; ++y)
+        for (int x = -15; x <= 15; ++x) shades.push_back(ReadWindowPixel(centre[0] + x, centre[1] + y).r);
+      for (int shade : shades) mean += shade;
+      mean /= double(shades.size());
+      for (int shade : shades) variance += (shade - mean) * (shade - mean);
+      variance /= double(shades.size());
+      const std::array<int, 2> dark = ScreenPointOf(shadowed), lit = ScreenPointOf(litSide);
+      contact = ReadWindowPixel(dark[0], dark[1]);
+      beside = ReadWindowPixel(lit[0], lit[1]);
+    });
+    EXPECT_GT(mean, GammaByte(51) + 40) << "the stretch is lit";
+    EXPECT_LT(variance, 4.0) << "one even shade";
+    EXPECT_LT(contact.r + 30, beside.r) << "the shadow reaches the box's foot";
+  }
+}
+
 // Primitives the opaque and the transparent passes of camera 0 generate for one cube.
 TEST_F(GraphicsFrame, CullingAndTransparencyDecideWhichPassDrawsACube) {
   struct Case {

@@ -9,6 +9,7 @@
 
 #include "GameSession.h"
 #include "animation/SpriteAnimation.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/FontFile.h"
 #include "graphics/GraphicsSystem.h"
 #include "graphics/TextureFile.h"
@@ -156,6 +157,40 @@ TEST_F(Frame2D, FrameOneOfATwoCellSheetShowsTheSecondCellOnTheCanvas) {
     }
   });
   for (const Pixel& p : seen) EXPECT_EQ(p, kGreen);
+}
+
+// A world sprite faces the camera: seen from behind, from the side or from above it shows the
+// same square of its green cell around its centre.
+TEST_F(Frame2D, AWorldSpriteFacesTheCameraFromEverySide) {
+  StartEngine();
+  Framework::Composition* cameraObject = MakeObject({0, 0, 10}, {1, 1, 1});
+  Framework::gFactory->AddComponent(cameraObject->mId, "CameraComponent");
+  auto* camera = static_cast<Framework::CameraComponent*>(cameraObject->GetComponent(Framework::kCameraComponent));
+  Framework::Composition* spriteObject = MakeObject({0, 0, 0}, {2.0f, 2.0f, 1.0f});
+  auto* sprite = static_cast<Framework::SpriteAnimation*>(
+      Framework::gFactory->mRegistry.CreateComponent(*spriteObject, "SpriteAnimation"));
+  sprite->mOwner = spriteObject->mId;
+  sprite->animname = "second";
+  sprite->Initialize();
+  ASSERT_NE(gGraphics->ResolveDisplayedCamera(), 0);
+
+  const struct {
+    const char* side;
+    vec3 eye;
+  } views[] = {{"front", {0, 0, 10}}, {"behind", {0, 0, -10}}, {"side", {10, 0, 0}}, {"above", {0, 8, 6}}};
+  for (const auto& view : views) {
+    camera->SetPosition(view.eye);
+    camera->SetTarget(vec3());
+    std::vector<Pixel> seen;
+    RunFrame([] {});
+    RunFrame([&] {
+      for (float f : {0.45f, 0.5f, 0.55f}) {
+        seen.push_back(PixelAt(f, 0.5f));
+        seen.push_back(PixelAt(0.5f, f));
+      }
+    });
+    for (const Pixel& p : seen) EXPECT_EQ(p, kGreen) << "seen from the " << view.side;
+  }
 }
 
 TEST_F(Frame2D, AGlyphLandsInItsBoxAndQueuedTextLastsOneFrame) {

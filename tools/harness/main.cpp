@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int64_t kFixedClockStartNanoseconds = 10'000'000'000;  // ten seconds of uptime
+
 std::string AbsoluteFrom(const fs::path& base, const std::string& path) {
   return path.empty() ? path : (base / path).lexically_normal().string();
 }
@@ -74,7 +76,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Platform::ManualClock fixedClock;
+  // The steady clock stands at the machine's uptime when the game starts, so the frame timer's
+  // first frame is long and the game's first 120 frames all get the longest frame time; the
+  // fixed clock starts at such a reading for its runs to be timed the same way.
+  Platform::ManualClock fixedClock(kFixedClockStartNanoseconds);
   const bool fixedTime = options.fixedFrameTime > 0.0;
   Platform::Clock& clock = fixedTime ? static_cast<Platform::Clock&>(fixedClock) : Platform::SystemSteadyClock();
   Framework::GameSession session;
