@@ -156,6 +156,7 @@ void LevelEditor::NewFileDialog() {
   const bool exit = ImGui::Button("Exit") || KeyTriggered(Platform::VK_ESCAPE);
   if (proceed) {
     ClearLevel();
+    mUndoStack.Clear();
     CurrentLevelName.clear();
   }
   if (proceed || exit) {

@@ -70,7 +70,9 @@ class LevelEditor final : public System {
   // level state and the queued debug lines. Also empties the selection.
   void ClearLevel();
   // The file is read before anything is cleared: one that does not parse leaves the open level
-  // as it was ("[ERROR]" line). A load sets CurrentLevelName; a merge does not.
+  // as it was ("[ERROR]" line). A load sets CurrentLevelName; a merge does not. A load drops
+  // every undo record and a merge those of the objects it replaces (ClearLevel keeps them, for
+  // the play-test return).
   bool LoadLevelFile(const std::string& levelName);
   bool MergeLevelFile(const std::string& levelName);
   // Applies a parsed level file: its objects, and its world settings to the renderer.
