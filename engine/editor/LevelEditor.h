@@ -31,6 +31,7 @@ enum EditorDialog : int32_t {
   kDialogMergeFile = 4,
   kDialogAnimationManager = 5,
   kDialogVideoManager = 6,
+  kDialogExit = 7,
 };
 
 inline constexpr int kDialogNameSize = 1024;
@@ -100,6 +101,8 @@ class LevelEditor final : public System {
   void LoadFileDialog();
   void MergeFileDialog();
   void NewFileDialog();
+  // File > Exit: quits once confirmed, as New, Load and Merge ask before unsaved work is lost.
+  void ExitDialog();
   // The Edit menu's managers (AnimationManager.cpp, VideoManager.cpp).
   void AnimationManager();
   void VideoManager();

@@ -444,6 +444,36 @@ TEST_F(EditorSession, NewFileEmptiesTheLevelAndForgetsItsName) {
   EXPECT_EQ(mEditor->mDialogId, kDialogSaveFile) << "with no name, Ctrl+S asks for one";
 }
 
+TEST_F(EditorSession, FileExitAsksFirstAndCancelKeepsTheEditorAndItsLevel) {
+  MakeObject("Unsaved");
+  const OrxTest::EditorLayout layout = Layout();
+  // "Cancel" stands beside "Exit" under the one line of warning.
+  auto CancelButton = [&]() -> Point {
+    const ImGuiWindow* dialog = ImGui::FindWindowByName("Exit");
+    if (!dialog) return {0.0f, 0.0f};
+    const float exitWidth = ImGui::CalcTextSize("Exit").x + 8.0f;
+    return {dialog->Pos.x + OrxTest::EditorLayout::kPadding + exitWidth + 8.0f + 10.0f,
+            dialog->Pos.y + layout.FrameHeight() + OrxTest::EditorLayout::kPadding + layout.fontSize +
+                OrxTest::EditorLayout::kSpacingY + layout.FrameHeight() * 0.5f};
+  };
+  for (int cancel : {int(Platform::VK_ESCAPE), -1}) {
+    Click(layout.FileMenu());
+    Click(layout.FileMenuItem(OrxTest::EditorLayout::kExitItem));
+    ASSERT_EQ(mEditor->mDialogId, kDialogExit);
+    Frames(3);
+    EXPECT_EQ(State(), kStateEditor) << "nothing quits before the answer";
+    if (cancel > 0) Press(cancel);
+    else Click(CancelButton());
+    EXPECT_EQ(mEditor->mDialogId, kDialogNone);
+    EXPECT_EQ(State(), kStateEditor);
+    EXPECT_EQ(ObjectNames(), std::vector<std::string>{"Unsaved"});
+  }
+  Click(layout.FileMenu());
+  Click(layout.FileMenuItem(OrxTest::EditorLayout::kExitItem));
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(State(), kStateQuit);
+}
+
 TEST_F(EditorSession, ANameTypedWithItsExtensionIsSavedUnderThatName) {
   Press('S', true);
   Frames(2);
