@@ -100,7 +100,7 @@ bool ArchetypeStore::LoadFrom(const std::string& path) {
   return true;
 }
 
-bool ArchetypeStore::SaveTo(const std::string& path) const {
+bool ArchetypeStore::SaveTo(const std::string& path, std::string& error) const {
   Serializer serializer;
   serializer.BeginRoot("Archetype");
   serializer.BeginElement("Archetype");
@@ -123,19 +123,29 @@ bool ArchetypeStore::SaveTo(const std::string& path) const {
   serializer.SetAttribute("TotalArchetypeCount", int(mRecords.size()));
   serializer.EndElement();
   if (serializer.SaveFile(path)) return true;
-  LogLinef("[ERROR] Archetypes not saved: %s", serializer.Error().c_str());
+  error = serializer.Error();
   return false;
 }
 
-bool ArchetypeStore::Save() {
-  const bool saved = SaveTo(ArchetypeFilePath());
+bool ArchetypeStore::Save(std::string& error) {
+  const bool saved = SaveTo(ArchetypeFilePath(), error);
   ScanResources();
   return saved;
 }
 
-bool ArchetypeStore::MakeArchetype(ObjectId id) {
+std::string ArchetypeStore::RefusalOf(const Composition* source) const {
+  if (!source) return "No live object has this id";
+  if (mRecords.count(source->mName)) return "An archetype named \"" + source->mName + "\" exists already";
+  return {};
+}
+
+bool ArchetypeStore::MakeArchetype(ObjectId id, std::string* whyNot) {
   Composition* source = mObjects.Find(id);
-  if (!source || mRecords.count(source->mName)) return false;
+  const std::string refusal = RefusalOf(source);
+  if (!refusal.empty()) {
+    if (whyNot) *whyNot = refusal;
+    return false;
+  }
   ArchetypeRecord& record = ResetRecord(source->mName);
   record.object.mTag = source->mTag;
   for (Component* component = source->mFirstComponent; component; component = component->mNext) {
@@ -145,8 +155,12 @@ bool ArchetypeStore::MakeArchetype(ObjectId id) {
     record.object.AppendComponent(copy);
   }
   record.instances.push_back(id);
-  Save();
-  return true;
+  std::string error;
+  if (Save(error)) return true;
+  DestroyRecordComponents(record);
+  mRecords.erase(source->mName);
+  if (whyNot) *whyNot = "The archetype file was not written (" + error + ")";
+  return false;
 }
 
 ObjectId ArchetypeStore::Instantiate(const std::string& name) {

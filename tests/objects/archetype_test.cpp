@@ -99,6 +99,16 @@ TEST_F(ArchetypeTest, ARecordWithoutATransformStillGetsOne) {
   EXPECT_EQ(log.CountLinesWith("lists 2 archetypes but holds 1"), 1);
 }
 
+TEST_F(ArchetypeTest, AnArchetypeWhoseFileWasNotWrittenIsNotMade) {
+  fs::remove_all(scratch / "Resources/Archetype");
+  std::string whyNot;
+  EXPECT_FALSE(factory.mArchetypes.MakeArchetype(MakeCrate(), &whyNot));
+  EXPECT_NE(whyNot.find("Resources/Archetype/Archetypes.xml: No such file or directory"), std::string::npos) << whyNot;
+  EXPECT_TRUE(factory.mArchetypes.Records().empty()) << "the store keeps what the file holds";
+  fs::create_directories(scratch / "Resources/Archetype");
+  EXPECT_TRUE(factory.mArchetypes.MakeArchetype(factory.FindObjectsByName("Crate").front()->mId)) << "a retry works";
+}
+
 TEST_F(ArchetypeTest, MissingFileIsReported) {
   EXPECT_FALSE(factory.mArchetypes.Load());
   EXPECT_EQ(log.CountLinesWith("[ERROR] Archetypes not loaded"), 1);
