@@ -28,6 +28,10 @@ class ArchetypeStore {
   ArchetypeStore& operator=(const ArchetypeStore&) = delete;
 
   // Reads Resources/Archetype/Archetypes.xml; false with a log line when it cannot be read.
+  // Every record the file holds is read, whatever its TotalArchetypeCount says (one line when
+  // the two differ). A record whose name is not plain (IsPlainName) or was taken by an earlier
+  // record of the file is kept under a free plain name, with one line, so that no two records
+  // become one and the next save writes each under a name that reads back as itself.
   bool Load();
   bool LoadFrom(const std::string& path);
   // Rewrites the file (temporary file and rename), then rescans the resource index; false with
@@ -35,8 +39,9 @@ class ArchetypeStore {
   bool Save(std::string& error);
   bool SaveTo(const std::string& path, std::string& error) const;
   // Adds a record made from a live object and saves. False, with the reason (a sentence) in
-  // whyNot when given, when nothing was made: the object is not live, its name is taken, or the
-  // file could not be written (the record is then taken back, so the store and the file agree).
+  // whyNot when given, when nothing was made: the object is not live, its name is taken or not
+  // plain, or the file could not be written (the record is then taken back, so the store and
+  // the file agree).
   bool MakeArchetype(ObjectId id, std::string* whyNot = nullptr);
   // A live object from the named record, its id appended to the record's instances; 0 with a
   // log line for an unknown name.

@@ -157,7 +157,8 @@ TEST_F(ObjectList, MakeArchetypeRefusesATakenNameWithAnError) {
 // A full disk stands in as the file size limit: the write fails part-way with the system's reason.
 TEST_F(ObjectList, MakeArchetypeSaysArchetypeOnlyWhenTheFileWasWrittenAndWhyNotOtherwise) {
   Composition* crate = MakeObject("Crate");
-  Select({crate});
+  Composition* odd = MakeObject("Odd\rName");
+  Select({crate, odd});
   {
     const OrxTest::FileSizeLimit limit(16);
     mEditor->MakeArchetypesFromSelection();
@@ -168,10 +169,11 @@ TEST_F(ObjectList, MakeArchetypeSaysArchetypeOnlyWhenTheFileWasWrittenAndWhyNotO
                                    "Resources/Archetype/Archetypes.xml: " + std::string(std::strerror(EFBIG)) +
                                    "); Game Object w GUID : [" + guid + "] made none."),
             1u);
+  EXPECT_EQ(CountLinesStartingWith("[ERROR] The name \"Odd?Name\" holds control characters"), 1u);
   EXPECT_TRUE(gFactory->mArchetypes.Records().empty());
 
   mEditor->MakeArchetypesFromSelection();
-  EXPECT_EQ(Lines().back(), "[ARCHETYPE] New Archetype created from Game Object w GUID : [" + guid + "]");
+  EXPECT_EQ(Lines().end()[-2], "[ARCHETYPE] New Archetype created from Game Object w GUID : [" + guid + "]");
   EXPECT_EQ(gFactory->mArchetypes.Records().size(), 1u);
 }
 
