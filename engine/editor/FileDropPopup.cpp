@@ -81,7 +81,8 @@ void LevelEditor::FileDropPopup(const std::string& droppedPath, bool& dropPendin
   const char* title = DropPopupTitle(kind);
   const bool confirmKeys = KeyTriggered(Platform::VK_RETURN) || KeyTriggered(Platform::VK_ESCAPE);
   if (!ImGui::IsPopupOpen(title) && confirmKeys) return;
-  if (!BeginDialog(title)) return;
+  // The popup grows with the line that says a file of the name exists.
+  if (!BeginDialog(title, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize)) return;
   if (kind == DropKind::NotSupported) {
     NotSupportedText(fileName);
   } else {

@@ -1,6 +1,7 @@
 // Dropped files: the popup their extension chooses, the copy into the content folder (refused
 // names, replaced files, a file dropped onto itself) and what the copy is loaded as.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <cerrno>
 #include <cstring>
@@ -125,6 +126,12 @@ TEST_F(FileDrop, AnExistingFileIsReplacedOnlyByASecondSaveAfterThePopupSaysItExi
   Press(Platform::VK_RETURN);
   EXPECT_TRUE(mEditor->mDropPending);
   EXPECT_EQ(OrxTest::ReadWholeFile(Models("crate.modl")), "old");
+  // The popup grew to show the line that says so: nothing is cut off or scrolled away.
+  Frames(2);
+  const ImGuiWindow* popup = ImGui::FindWindowByName("FileDropModel");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->ScrollbarY);
+  EXPECT_LE(popup->ContentSize.x + 2.0f * ImGui::GetStyle().WindowPadding.x, popup->Size.x);
   // Closed and dropped again: the new drop asks again.
   Press(Platform::VK_ESCAPE);
   Drop(Desk("crate.modl"));
