@@ -162,7 +162,7 @@ std::string ArchetypeStore::RefusalOf(const Composition* source) const {
   if (!source) return "No live object has this id";
   const std::string shown = PlainNameOf(source->mName);
   if (mRecords.count(source->mName)) return "An archetype named \"" + shown + "\" exists already";
-  if (shown != source->mName)
+  if (!IsPlainName(source->mName))
     return "The name \"" + shown + "\" holds control characters or bytes that are not UTF-8 (each shown as '?')";
   return {};
 }

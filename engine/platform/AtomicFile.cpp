@@ -85,12 +85,12 @@ using FillTemporaryFile = std::function<bool(int fd)>;
 bool CopyFileInto(int fd, const std::string& source, std::string& reason) {
   const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (input < 0) {
-    reason = "cannot open " + source + ": " + SystemError();
+    reason = SystemError();
     return false;
   }
   struct stat status {};
   if (::fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
-    reason = source + " is not a regular file";
+    reason = "not a regular file";
     ::close(input);
     return false;
   }
