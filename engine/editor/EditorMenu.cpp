@@ -28,7 +28,7 @@ void LevelEditor::DrawEditorMenuBar() {
     if (ImGui::MenuItem("Full Screen", "F11") && gCoreEngine)
       if (WindowSystem* window = gCoreEngine->GetSystem<WindowSystem>(kWindowSystem)) window->ToggleFullScreen();
     if (ImGui::MenuItem("Reset Windows", "??")) ResetWindowsFlag = true;
-    if (ImGui::MenuItem("Exit", "ALT+F4") && gCoreEngine) gCoreEngine->mGameStateManager.mNext = kStateQuit;
+    if (ImGui::MenuItem("Exit", "ALT+F4")) OpenDialog(kDialogExit);
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Edit")) {

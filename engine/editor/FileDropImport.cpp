@@ -74,6 +74,13 @@ std::string ImportedModelName(const std::string& savedName) {
   return savedName.substr(0, savedName.find(kModelExtension));
 }
 
+bool ImportWouldReplace(const std::string& droppedPath, const std::string& folder, const std::string& name) {
+  if (!IsValidLevelName(name)) return false;
+  const std::string target = folder + name;
+  std::error_code error;
+  return std::filesystem::exists(target, error) && !SameFile(droppedPath, target);
+}
+
 bool CopyDroppedFile(const std::string& droppedPath, const std::string& folder, const std::string& name) {
   // The same rule as level names: the name must stay a file inside the folder.
   if (!IsValidLevelName(name)) {

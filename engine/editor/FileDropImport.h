@@ -20,6 +20,10 @@ const char* DropFolder(DropKind kind);
 // The model name of a saved model file: its name cut at the first ".modl".
 std::string ImportedModelName(const std::string& savedName);
 
+// True when saving the drop under the name would replace another file of the folder (a file
+// dropped onto itself replaces nothing; a refused name is CopyDroppedFile's to report).
+bool ImportWouldReplace(const std::string& droppedPath, const std::string& folder, const std::string& name);
+
 // Copies the dropped file to folder + name, replacing a file of that name whole (through a
 // temporary file, so a failed copy leaves the old one). Names with separators, "..", control
 // characters or nothing are refused; a file dropped onto itself is left as it is (and counts as

@@ -1,5 +1,6 @@
 // The import popup of a dropped file: a model, a sound or a video is copied into its content
-// folder under the name in the field ("Save!" or Enter) and loaded; any other file gets the
+// folder under the name in the field ("Save!" or Enter) and loaded; a file of that name is
+// replaced only by a second "Save!" after the popup said it exists. Any other file gets the
 // list of accepted extensions. "Close!" or Escape ends the drop without copying.
 #include <imgui.h>
 
@@ -21,12 +22,21 @@ constexpr int kImportNameSize = 1024;
 char ImportName[kImportNameSize] = {};
 bool ImportNameReset = true;
 std::string PromptText;
+// The name whose existing file the next "Save!" replaces: a save onto an existing file first
+// only says so, and the second one, under the same name, replaces it.
+std::string ReplaceName;
 
 void FinishDrop(bool& dropPending) {
   ImportNameReset = true;
   dropPending = false;
   ImportName[0] = '\0';
+  ReplaceName.clear();
   ImGui::CloseCurrentPopup();
+}
+
+void ReplaceWarningLine(const char* folder) {
+  if (ReplaceName.empty() || ReplaceName != ImportName) return;
+  ImGui::Text("A file named \"%s\" exists already in %s. Save! again replaces it.", ReplaceName.c_str(), folder);
 }
 
 void PromptLine(const std::string& fileName) {
@@ -71,18 +81,23 @@ void LevelEditor::FileDropPopup(const std::string& droppedPath, bool& dropPendin
   const char* title = DropPopupTitle(kind);
   const bool confirmKeys = KeyTriggered(Platform::VK_RETURN) || KeyTriggered(Platform::VK_ESCAPE);
   if (!ImGui::IsPopupOpen(title) && confirmKeys) return;
-  if (!BeginDialog(title)) return;
+  // The popup grows with the line that says a file of the name exists.
+  if (!BeginDialog(title, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize)) return;
   if (kind == DropKind::NotSupported) {
     NotSupportedText(fileName);
   } else {
     PromptLine(fileName);
     NameLine();
+    ReplaceWarningLine(DropFolder(kind));
     if (ImGui::Button("Save!") || KeyTriggered(Platform::VK_RETURN)) {
       const std::string savedName = ImportName;
+      const char* folder = DropFolder(kind);
       // A refused name or a failed copy keeps the popup, so the name can be mended.
-      if (CopyDroppedFile(mWorkingPath, DropFolder(kind), savedName)) {
+      if (ImportWouldReplace(mWorkingPath, folder, savedName) && ReplaceName != savedName) {
+        ReplaceName = savedName;  // the popup says so; the next save under this name replaces it
+      } else if (CopyDroppedFile(mWorkingPath, folder, savedName)) {
         FinishDrop(dropPending);
-        LoadImportedFile(kind, DropFolder(kind), savedName);
+        LoadImportedFile(kind, folder, savedName);
       }
     }
     ImGui::SameLine();

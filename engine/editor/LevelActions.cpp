@@ -67,6 +67,8 @@ bool LevelEditor::LoadLevelFile(const std::string& levelName) {
     return false;
   }
   ClearLevel();
+  // The records name objects of the level that was cleared; the new one may reuse their ids.
+  mUndoStack.Clear();
   ApplyLevelFile(level);
   CurrentLevelName = levelName;
   mConsole.AddLog("[LOADED] %s.xml has been loaded.", levelName.c_str());
@@ -84,7 +86,9 @@ bool LevelEditor::MergeLevelFile(const std::string& levelName) {
   // Objects of the file replace open objects of the same id; the selection would point at them.
   mSelection.clear();
   mObjectList.highlightedRows.clear();
+  mUndoStack.DropRecordsOfGoneObjects();
   ApplyLevelFile(level);
+  mUndoStack.DropRecordsOfGoneObjects();
   mConsole.AddLog("[MERGED] %s.xml has been Merged.", levelName.c_str());
   return true;
 }

@@ -1,10 +1,11 @@
-// The File menu's dialogs: Save File, Load File, Merge File and New File. Each is a modal
+// The File menu's dialogs: Save File, Load File, Merge File, New File and Exit. Each is a modal
 // popup open for as long as its dialog id is set; the action button opens a confirmation,
 // which Enter confirms and Escape cancels (Escape in the dialog itself closes it).
 #include <imgui.h>
 
 #include <cstdio>
 
+#include "core/CoreEngine.h"
 #include "core/ResourceIndex.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorGlobals.h"
@@ -70,6 +71,7 @@ void LevelEditor::DrawOpenDialog() {
     case kDialogMergeFile: MergeFileDialog(); break;
     case kDialogAnimationManager: AnimationManager(); break;
     case kDialogVideoManager: VideoManager(); break;
+    case kDialogExit: ExitDialog(); break;
     default: mDialogId = kDialogNone; break;
   }
 }
@@ -156,9 +158,23 @@ void LevelEditor::NewFileDialog() {
   const bool exit = ImGui::Button("Exit") || KeyTriggered(Platform::VK_ESCAPE);
   if (proceed) {
     ClearLevel();
+    mUndoStack.Clear();
     CurrentLevelName.clear();
   }
   if (proceed || exit) {
+    ImGui::CloseCurrentPopup();
+    mDialogId = kDialogNone;
+  }
+  ImGui::EndPopup();
+}
+
+void LevelEditor::ExitDialog() {
+  if (!BeginDialog("Exit")) return;
+  const Choice choice = ConfirmationButtons("Exit the editor? Any existing unsaved work will be lost. BE WARNED!",
+                                            "Exit", KeyTriggered(Platform::VK_RETURN),
+                                            KeyTriggered(Platform::VK_ESCAPE));
+  if (choice == Choice::Confirm && gCoreEngine) gCoreEngine->mGameStateManager.mNext = kStateQuit;
+  if (choice != Choice::None) {
     ImGui::CloseCurrentPopup();
     mDialogId = kDialogNone;
   }

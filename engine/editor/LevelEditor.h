@@ -31,6 +31,7 @@ enum EditorDialog : int32_t {
   kDialogMergeFile = 4,
   kDialogAnimationManager = 5,
   kDialogVideoManager = 6,
+  kDialogExit = 7,
 };
 
 inline constexpr int kDialogNameSize = 1024;
@@ -70,7 +71,9 @@ class LevelEditor final : public System {
   // level state and the queued debug lines. Also empties the selection.
   void ClearLevel();
   // The file is read before anything is cleared: one that does not parse leaves the open level
-  // as it was ("[ERROR]" line). A load sets CurrentLevelName; a merge does not.
+  // as it was ("[ERROR]" line). A load sets CurrentLevelName; a merge does not. A load drops
+  // every undo record and a merge those of the objects it replaces (ClearLevel keeps them, for
+  // the play-test return).
   bool LoadLevelFile(const std::string& levelName);
   bool MergeLevelFile(const std::string& levelName);
   // Applies a parsed level file: its objects, and its world settings to the renderer.
@@ -98,6 +101,8 @@ class LevelEditor final : public System {
   void LoadFileDialog();
   void MergeFileDialog();
   void NewFileDialog();
+  // File > Exit: quits once confirmed, as New, Load and Merge ask before unsaved work is lost.
+  void ExitDialog();
   // The Edit menu's managers (AnimationManager.cpp, VideoManager.cpp).
   void AnimationManager();
   void VideoManager();

@@ -185,13 +185,11 @@ void LevelEditor::MakeArchetypesFromSelection() {
   ArchetypeStore& archetypes = gFactory->mArchetypes;
   for (Composition* object : SelectedObjects(mSelection, gFactory->mObjects.Objects())) {
     const std::string guid = GuidToString(object->mId);
-    if (archetypes.Find(object->mName)) {
-      mConsole.AddLog("[ERROR] An archetype named \"%s\" exists already; Game Object w GUID : [%s] made none.",
-                      object->mName.c_str(), guid.c_str());
-      continue;
-    }
-    if (archetypes.MakeArchetype(object->mId))
+    std::string whyNot;
+    if (archetypes.MakeArchetype(object->mId, &whyNot))
       mConsole.AddLog("[ARCHETYPE] New Archetype created from Game Object w GUID : [%s]", guid.c_str());
+    else
+      mConsole.AddLog("[ERROR] %s; Game Object w GUID : [%s] made none.", whyNot.c_str(), guid.c_str());
   }
 }
 

@@ -1,5 +1,8 @@
 #include "objects/ArchetypeStore.h"
 
+#include <set>
+
+#include "core/Console.h"
 #include "core/Logger.h"
 #include "core/ResourceIndex.h"
 #include "objects/Component.h"
@@ -14,6 +17,20 @@ namespace Framework {
 namespace {
 
 std::string ArchetypeFilePath() { return std::string(kArchetypeFolder) + kArchetypeFileName; }
+
+// The name a record read from the file is kept under: its own unless it is not plain or an
+// earlier record of the file has it; then the first free one of its plain form, "... (2)", ...
+std::string NameForRecordRead(const std::string& name, const std::set<std::string>& taken, const std::string& path) {
+  const std::string plain = PlainNameOf(name);
+  if (plain == name && !taken.count(name)) return name;
+  std::string kept = plain;
+  for (int suffix = 2; taken.count(kept); ++suffix) kept = plain + " (" + std::to_string(suffix) + ")";
+  const char* why = plain == name ? "has the name of an earlier archetype of the file"
+                                  : "has a name with control characters or bytes that are not UTF-8 (each shown as '?')";
+  ConsoleLinef("Archetypes \"%s\": the archetype \"%s\" %s; it is kept as \"%s\".", path.c_str(), plain.c_str(), why,
+               kept.c_str());
+  return kept;
+}
 
 }  // namespace
 
@@ -65,13 +82,16 @@ bool ArchetypeStore::LoadFrom(const std::string& path) {
     return false;
   }
   serializer.EnterFirstChild();
-  int count = 0;
-  serializer.QueryAttribute("TotalArchetypeCount", count);
+  int declared = 0;
+  const bool hasCount = serializer.QueryAttribute("TotalArchetypeCount", declared);
   serializer.EnterFirstChild();
-  int read = 0;
-  for (; read < count && !serializer.AtEnd(); ++read, serializer.NextSibling()) {
+  std::set<std::string> namesRead;
+  int present = 0;
+  for (; !serializer.AtEnd(); ++present, serializer.NextSibling()) {
     std::string name = serializer.CurrentName();
     serializer.QueryAttribute("GameObjectName", name);
+    name = NameForRecordRead(name, namesRead, path);
+    namesRead.insert(name);
     ArchetypeRecord& record = ResetRecord(name);
     Component* transform = mRegistry.CreateArchetypeComponent(ComponentTypeNames[kTransform]);
     record.object.mFirstComponent = transform;
@@ -95,12 +115,17 @@ bool ArchetypeStore::LoadFrom(const std::string& path) {
     if (!serializer.AtEnd()) serializer.ReadIdList(record.instances);
     serializer.PopCursor();
   }
-  if (read < count) LogLinef("Archetypes: the file lists %d archetypes but holds %d.", count, read);
+  if (!hasCount)
+    ConsoleLinef("Archetypes \"%s\": TotalArchetypeCount is missing or no number; the %d archetypes the file holds "
+                 "were read.", path.c_str(), present);
+  else if (declared != present)
+    ConsoleLinef("Archetypes \"%s\": TotalArchetypeCount says %d archetypes but the file holds %d; the archetypes "
+                 "present were read.", path.c_str(), declared, present);
   if (serializer.Failed()) LogLinef("Archetypes: \"%s\" is incomplete; what could be read was kept.", path.c_str());
   return true;
 }
 
-bool ArchetypeStore::SaveTo(const std::string& path) const {
+bool ArchetypeStore::SaveTo(const std::string& path, std::string& error) const {
   Serializer serializer;
   serializer.BeginRoot("Archetype");
   serializer.BeginElement("Archetype");
@@ -123,19 +148,32 @@ bool ArchetypeStore::SaveTo(const std::string& path) const {
   serializer.SetAttribute("TotalArchetypeCount", int(mRecords.size()));
   serializer.EndElement();
   if (serializer.SaveFile(path)) return true;
-  LogLinef("[ERROR] Archetypes not saved: %s", serializer.Error().c_str());
+  error = serializer.Error();
   return false;
 }
 
-bool ArchetypeStore::Save() {
-  const bool saved = SaveTo(ArchetypeFilePath());
+bool ArchetypeStore::Save(std::string& error) {
+  const bool saved = SaveTo(ArchetypeFilePath(), error);
   ScanResources();
   return saved;
 }
 
-bool ArchetypeStore::MakeArchetype(ObjectId id) {
+std::string ArchetypeStore::RefusalOf(const Composition* source) const {
+  if (!source) return "No live object has this id";
+  const std::string shown = PlainNameOf(source->mName);
+  if (mRecords.count(source->mName)) return "An archetype named \"" + shown + "\" exists already";
+  if (!IsPlainName(source->mName))
+    return "The name \"" + shown + "\" holds control characters or bytes that are not UTF-8 (each shown as '?')";
+  return {};
+}
+
+bool ArchetypeStore::MakeArchetype(ObjectId id, std::string* whyNot) {
   Composition* source = mObjects.Find(id);
-  if (!source || mRecords.count(source->mName)) return false;
+  const std::string refusal = RefusalOf(source);
+  if (!refusal.empty()) {
+    if (whyNot) *whyNot = refusal;
+    return false;
+  }
   ArchetypeRecord& record = ResetRecord(source->mName);
   record.object.mTag = source->mTag;
   for (Component* component = source->mFirstComponent; component; component = component->mNext) {
@@ -145,8 +183,12 @@ bool ArchetypeStore::MakeArchetype(ObjectId id) {
     record.object.AppendComponent(copy);
   }
   record.instances.push_back(id);
-  Save();
-  return true;
+  std::string error;
+  if (Save(error)) return true;
+  DestroyRecordComponents(record);
+  mRecords.erase(source->mName);
+  if (whyNot) *whyNot = "The archetype file was not written (" + error + ")";
+  return false;
 }
 
 ObjectId ArchetypeStore::Instantiate(const std::string& name) {

@@ -28,14 +28,21 @@ class ArchetypeStore {
   ArchetypeStore& operator=(const ArchetypeStore&) = delete;
 
   // Reads Resources/Archetype/Archetypes.xml; false with a log line when it cannot be read.
+  // Every record the file holds is read, whatever its TotalArchetypeCount says (one line when
+  // the two differ). A record whose name is not plain (IsPlainName) or was taken by an earlier
+  // record of the file is kept under a free plain name, with one line, so that no two records
+  // become one and the next save writes each under a name that reads back as itself.
   bool Load();
   bool LoadFrom(const std::string& path);
-  // Rewrites the file (temporary file and rename), then rescans the resource index.
-  bool Save();
-  bool SaveTo(const std::string& path) const;
-  // Adds a record made from a live object and saves; false when the name is taken (nothing is
-  // written) or the object is not live.
-  bool MakeArchetype(ObjectId id);
+  // Rewrites the file (temporary file and rename), then rescans the resource index; false with
+  // the reason when the file could not be written (the old one is then kept).
+  bool Save(std::string& error);
+  bool SaveTo(const std::string& path, std::string& error) const;
+  // Adds a record made from a live object and saves. False, with the reason (a sentence) in
+  // whyNot when given, when nothing was made: the object is not live, its name is taken or not
+  // plain, or the file could not be written (the record is then taken back, so the store and
+  // the file agree).
+  bool MakeArchetype(ObjectId id, std::string* whyNot = nullptr);
   // A live object from the named record, its id appended to the record's instances; 0 with a
   // log line for an unknown name.
   ObjectId Instantiate(const std::string& name);
@@ -46,6 +53,8 @@ class ArchetypeStore {
 
  private:
   ArchetypeRecord& ResetRecord(const std::string& name);
+  // Why MakeArchetype would make nothing from the object; empty when it would.
+  std::string RefusalOf(const Composition* source) const;
   void DestroyRecordComponents(ArchetypeRecord& record);
 
   ComponentRegistry& mRegistry;

@@ -75,13 +75,27 @@ void UndoStack::Clear() {
   mCurrent = -1;
 }
 
-void UndoStack::DropRecordsOf(ObjectId owner, int32_t typeId, int fromOrdinal) {
+template <typename Predicate>
+void UndoStack::DropRecordsWhere(Predicate targetIsStale) {
   for (std::ptrdiff_t index = std::ptrdiff_t(mRecords.size()) - 1; index >= 0; --index) {
-    const ComponentAddress& target = mRecords[size_t(index)]->Target();
-    if (target.owner != owner || target.typeId != typeId || target.ordinal < fromOrdinal) continue;
+    if (!targetIsStale(mRecords[size_t(index)]->Target())) continue;
     mRecords.erase(mRecords.begin() + index);
     if (index <= mCurrent) --mCurrent;
   }
+}
+
+void UndoStack::DropRecordsOf(ObjectId owner, int32_t typeId, int fromOrdinal) {
+  DropRecordsWhere([&](const ComponentAddress& target) {
+    return target.owner == owner && target.typeId == typeId && target.ordinal >= fromOrdinal;
+  });
+}
+
+void UndoStack::DropRecordsOfGoneObjects() {
+  if (!gFactory) return;
+  const ObjectStore& objects = gFactory->mObjects;
+  DropRecordsWhere([&](const ComponentAddress& target) {
+    return !objects.Find(target.owner) || objects.IsPendingDestroy(target.owner);
+  });
 }
 
 void UndoStack::DropRecord(std::ptrdiff_t index, const char* tag) {

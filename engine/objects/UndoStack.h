@@ -96,6 +96,10 @@ class UndoStack {
   // Drops every record of the owner's components of the type from the ordinal on: once one of
   // them is deleted, those addresses name other components or none.
   void DropRecordsOf(ObjectId owner, int32_t typeId, int fromOrdinal);
+  // Drops every record whose object is gone or queued for destruction. A merge calls it before
+  // and after reading its file: an object of the file may take the id of one that went or that
+  // it replaces, and a record of the old object must not reach into the new one.
+  void DropRecordsOfGoneObjects();
 
   size_t Size() const { return mRecords.size(); }
   // How many records are applied (the current one and those before it); 0 when none is.
@@ -110,6 +114,8 @@ class UndoStack {
  private:
   void Append(std::unique_ptr<Command::UndoBase> record);
   void DropRecord(std::ptrdiff_t index, const char* tag);
+  template <typename Predicate>
+  void DropRecordsWhere(Predicate targetIsStale);
   void Write(const char* line) const;
 
   std::vector<std::unique_ptr<Command::UndoBase>> mRecords;

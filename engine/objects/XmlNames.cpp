@@ -1,6 +1,9 @@
 #include "objects/XmlNames.h"
 
 #include <cctype>
+#include <cstdint>
+
+#include "platform/Utf8.h"
 
 namespace Framework {
 
@@ -9,6 +12,7 @@ namespace {
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return IsNameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
 bool IsTextChar(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
+bool IsControl(uint32_t codePoint) { return codePoint < 0x20 || codePoint == 0x7F; }
 
 }  // namespace
 
@@ -35,5 +39,25 @@ std::string XmlSafeText(const std::string& text) {
     if (!IsTextChar(static_cast<unsigned char>(c))) c = '?';
   return safe;
 }
+
+std::string PlainNameOf(const std::string& name) {
+  std::string plain;
+  const auto* at = reinterpret_cast<const unsigned char*>(name.data());
+  const unsigned char* end = at + name.size();
+  while (at < end) {
+    int length = 1;
+    uint32_t codePoint = 0;
+    if (Platform::DecodeWellFormed(at, end, length, codePoint) && !IsControl(codePoint))
+      plain.append(reinterpret_cast<const char*>(at), size_t(length));
+    else
+      plain += '?';
+    at += length;
+  }
+  return plain;
+}
+
+// A piece that is not plain always becomes another byte sequence, so the two agree only when
+// every piece was plain.
+bool IsPlainName(const std::string& name) { return PlainNameOf(name) == name; }
 
 }  // namespace Framework

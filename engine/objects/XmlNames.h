@@ -16,4 +16,10 @@ bool IsXmlText(const std::string& text);
 // The text with '?' in place of each character XML cannot hold.
 std::string XmlSafeText(const std::string& text);
 
+// True when a name is written to a file and read back as itself: well-formed UTF-8 without
+// control characters (XML cannot hold most of them, and its readers turn line ends into others).
+bool IsPlainName(const std::string& name);
+// The name with '?' in place of each control character and each piece that is not UTF-8.
+std::string PlainNameOf(const std::string& name);
+
 }  // namespace Framework

@@ -78,7 +78,34 @@ namespace {
 
 // A temporary file beside the target is filled, synced and renamed over the target, so the
 // target is either the old file or the whole new one. The reason on failure goes to `reason`.
-using FillTemporaryFile = std::function<bool(int fd, const std::string& tempPath)>;
+using FillTemporaryFile = std::function<bool(int fd)>;
+
+// Copied with read and write rather than std::filesystem::copy_file, which reports every failed
+// write as an input/output error: a full disk has to be named as such.
+bool CopyFileInto(int fd, const std::string& source, std::string& reason) {
+  const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input < 0) {
+    reason = SystemError();
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(input, &status) != 0 || !S_ISREG(status.st_mode)) {
+    reason = "not a regular file";
+    ::close(input);
+    return false;
+  }
+  char buffer[64 * 1024];
+  bool copied = true;
+  while (copied) {
+    const ssize_t got = ::read(input, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    copied = got > 0 && WriteAll(fd, buffer, size_t(got));
+    if (!copied) reason = SystemError();
+  }
+  ::close(input);
+  return copied;
+}
 
 bool ReplaceFile(const std::string& path, std::string& reason, const FillTemporaryFile& fill) {
   RemoveStaleTemporaryFiles(Platform::FolderOf(path));
@@ -88,7 +115,7 @@ bool ReplaceFile(const std::string& path, std::string& reason, const FillTempora
     reason = SystemError();
     return false;
   }
-  bool written = fill(fd, tempPath);
+  bool written = fill(fd);
   if (!written && reason.empty()) reason = SystemError();
   if (written && ::fchmod(fd, ModeForTarget(path)) != 0) {
     written = false;
@@ -117,18 +144,11 @@ bool ReplaceFile(const std::string& path, std::string& reason, const FillTempora
 }  // namespace
 
 bool ReplaceFileContents(const std::string& path, const std::string& text, std::string& reason) {
-  return ReplaceFile(path, reason, [&](int fd, const std::string&) { return WriteAll(fd, text.data(), text.size()); });
+  return ReplaceFile(path, reason, [&](int fd) { return WriteAll(fd, text.data(), text.size()); });
 }
 
 bool ReplaceFileWithCopy(const std::string& source, const std::string& path, std::string& reason) {
-  namespace fs = std::filesystem;
-  // The copy overwrites the (empty) temporary file in place, so fd still names it.
-  return ReplaceFile(path, reason, [&](int, const std::string& tempPath) {
-    std::error_code error;
-    if (fs::copy_file(source, tempPath, fs::copy_options::overwrite_existing, error)) return true;
-    reason = error ? error.message() : "nothing copied";
-    return false;
-  });
+  return ReplaceFile(path, reason, [&](int fd) { return CopyFileInto(fd, source, reason); });
 }
 
 }  // namespace Platform

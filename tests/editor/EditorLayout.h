@@ -25,7 +25,9 @@ struct EditorLayout {
   float FrameHeight() const { return fontSize + 2.0f * kFramePaddingY; }
   float RowPitch() const { return fontSize + kSpacingY; }
 
-  // The menu bar and the File menu's items (0 New, 1 Save File, 2 Load File, 3 Merge File).
+  // The menu bar and the File menu's items (0 New, 1 Save File, 2 Load File, 3 Merge File, ...
+  // and Exit, the last).
+  static constexpr int kExitItem = 6;
   Point FileMenu() const { return {16.0f, FrameHeight() * 0.5f}; }
   Point FileMenuItem(int item) const {
     const float popupTop = FrameHeight() - kFramePaddingY;

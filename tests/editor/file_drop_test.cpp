@@ -1,7 +1,10 @@
 // Dropped files: the popup their extension chooses, the copy into the content folder (refused
 // names, replaced files, a file dropped onto itself) and what the copy is loaded as.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "editor/FileDropImport.h"
 #include "graphics/GraphicsSystem.h"
 #include "graphics/MeshFile.h"
+#include "support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using namespace Framework;
@@ -95,6 +99,48 @@ TEST_F(FileDrop, AFailedCopyIsOneErrorLineAndLeavesNoFile) {
   EXPECT_FALSE(CopyDroppedFile(Desk("folder.ogg"), "Resources/Sounds/", "folder.ogg"));
   EXPECT_EQ(CountLinesStartingWith("[ERROR] Could not copy"), 2u);
   EXPECT_TRUE(fs::is_empty(mScratch / "Resources/Sounds"));
+}
+
+// A write that the system refuses part-way (here the file size limit stands in for a full disk)
+// is reported with the system's own reason, and the old file stays.
+TEST_F(FileDrop, AWriteThatFailsPartWayNamesTheSystemsReasonAndKeepsTheOldFile) {
+  OrxTest::WriteWholeFile(Desk("big.ogg"), std::string(size_t(1) << 20, 'x'));
+  OrxTest::WriteWholeFile(mScratch / "Resources/Sounds/big.ogg", "old");
+  bool copied = true;
+  {
+    const OrxTest::FileSizeLimit limit(64 * 1024);
+    copied = CopyDroppedFile(Desk("big.ogg"), "Resources/Sounds/", "big.ogg");
+  }
+  EXPECT_FALSE(copied);
+  ASSERT_FALSE(Lines().empty());
+  EXPECT_EQ(Lines().back(), "[ERROR] Could not copy " + Desk("big.ogg") + " to Resources/Sounds/big.ogg: " +
+                                std::strerror(EFBIG));
+  EXPECT_EQ(OrxTest::ReadWholeFile(mScratch / "Resources/Sounds/big.ogg"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(mScratch / "Resources/Sounds"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileDrop, AnExistingFileIsReplacedOnlyByASecondSaveAfterThePopupSaysItExists) {
+  WriteCube(Desk("crate.modl"));
+  OrxTest::WriteWholeFile(Models("crate.modl"), "old");
+  Drop(Desk("crate.modl"));
+  Press(Platform::VK_RETURN);
+  EXPECT_TRUE(mEditor->mDropPending);
+  EXPECT_EQ(OrxTest::ReadWholeFile(Models("crate.modl")), "old");
+  // The popup grew to show the line that says so: nothing is cut off or scrolled away.
+  Frames(2);
+  const ImGuiWindow* popup = ImGui::FindWindowByName("FileDropModel");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->ScrollbarY);
+  EXPECT_LE(popup->ContentSize.x + 2.0f * ImGui::GetStyle().WindowPadding.x, popup->Size.x);
+  // Closed and dropped again: the new drop asks again.
+  Press(Platform::VK_ESCAPE);
+  Drop(Desk("crate.modl"));
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(OrxTest::ReadWholeFile(Models("crate.modl")), "old");
+  Press(Platform::VK_RETURN);
+  EXPECT_FALSE(mEditor->mDropPending);
+  EXPECT_EQ(OrxTest::ReadWholeFile(Models("crate.modl")), OrxTest::ReadWholeFile(Desk("crate.modl")));
+  EXPECT_GE(gGraphics->mModels.Find("crate"), 0);
 }
 
 TEST_F(FileDrop, EnterSavesADroppedModelThatMeshRenderersCanChooseAtOnce) {

@@ -304,6 +304,83 @@ TEST_F(EditorSession, F7AndF8UndoAndRedoTheLastChange) {
   EXPECT_EQ(transform->Translation.z, 3.0f);
 }
 
+// Undo records name their object by id, and another level may hold an object of the same id.
+class EditorUndoAcrossLevels : public EditorSession {
+ protected:
+  Transform* TransformOf(const char* guid) const {
+    ObjectId id = 0;
+    if (!ObjectIdFromText(guid, id)) return nullptr;
+    Composition* object = gFactory->FindObject(id);
+    return object ? object->GetTransform() : nullptr;
+  }
+  void MoveTo(const char* guid, float x) {
+    mEditor->mUndoStack.Push(TransformOf(guid), &Transform::SetTranslation, gmath::vec3(x, 0.0f, 0.0f));
+  }
+  float XOf(const char* guid) const { return TransformOf(guid)->Translation.x; }
+  int32_t PositionOf(const char* guid) const {
+    const auto& objects = gFactory->mObjects.Objects();
+    const Composition* owner = gFactory->FindObject(TransformOf(guid)->mOwner);
+    return int32_t(std::find(objects.begin(), objects.end(), owner) - objects.begin());
+  }
+};
+
+TEST_F(EditorUndoAcrossLevels, UndoAfterLoadingAnotherLevelChangesNothingInIt) {
+  WriteLevel("First", LevelText({{kObjectA, "First A"}}));
+  WriteLevel("Second", LevelText({{kObjectA, "Second A", 7.0f}}));
+  LoadThroughTheDialog(0);
+  MoveTo(kObjectA, 2.5f);
+  LoadThroughTheDialog(1);
+  ASSERT_EQ(ObjectNames(), std::vector<std::string>{"Second A"});
+  Press(kKeyF7);
+  Press(kKeyF8);
+  EXPECT_EQ(XOf(kObjectA), 7.0f);
+  EXPECT_EQ(mEditor->mUndoStack.Size(), 0u);
+}
+
+TEST_F(EditorUndoAcrossLevels, NewFileDropsTheRecordsOfTheLevelItClears) {
+  WriteLevel("First", LevelText({{kObjectA, "First A"}}));
+  LoadThroughTheDialog(0);
+  MoveTo(kObjectA, 2.5f);
+  Press('N', true);
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(mEditor->mUndoStack.Size(), 0u);
+}
+
+TEST_F(EditorUndoAcrossLevels, AMergeDropsTheRecordsOfObjectsItReplacesOrThatWentAndKeepsTheRest) {
+  constexpr const char* kObjectC = "9999-aaaa-bbbb-cccc";
+  WriteLevel("Base", LevelText({{kObjectA, "A"}, {kObjectB, "B"}, {kObjectC, "C"}}));
+  WriteLevel("Extra", LevelText({{kObjectA, "Merged A", 3.0f}, {kObjectC, "Merged C", 4.0f}}));
+  ASSERT_TRUE(mEditor->LoadLevelFile("Base"));
+  MoveTo(kObjectA, 2.5f);
+  MoveTo(kObjectC, 6.0f);
+  MoveTo(kObjectB, 1.0f);
+  mEditor->mSelection = {PositionOf(kObjectC)};
+  mEditor->DeleteSelectedObjects();
+  Frames(1);
+  ASSERT_TRUE(mEditor->MergeLevelFile("Extra"));
+  Frames(1);
+  Press(kKeyF7);
+  EXPECT_EQ(XOf(kObjectB), 0.0f) << "B was not replaced: its change is undone";
+  Press(kKeyF7);
+  Press(kKeyF7);
+  EXPECT_EQ(XOf(kObjectA), 3.0f) << "the merged A is not the A that was edited";
+  EXPECT_EQ(XOf(kObjectC), 4.0f) << "nor is the merged C the C that was deleted";
+}
+
+TEST_F(EditorUndoAcrossLevels, UndoWorksOnTheLevelThePlayTestPutsBack) {
+  WriteLevel("First", LevelText({{kObjectA, "First A"}}));
+  ASSERT_TRUE(mEditor->LoadLevelFile("First"));
+  MoveTo(kObjectA, 2.5f);
+  Press(kKeyF5);
+  ASSERT_EQ(State(), kStatePlayTest);
+  Press(kKeyF5);
+  ASSERT_EQ(State(), kStateEditor);
+  Press(kKeyF7);
+  EXPECT_EQ(XOf(kObjectA), 0.0f);
+  Press(kKeyF8);
+  EXPECT_EQ(XOf(kObjectA), 2.5f);
+}
+
 TEST_F(EditorSession, DialogGeometryMatchesWhatTheGLTestsClick) {
   Press('S', true);
   Frames(2);
@@ -365,6 +442,36 @@ TEST_F(EditorSession, NewFileEmptiesTheLevelAndForgetsItsName) {
   EXPECT_EQ(CurrentLevelName, "");
   Press('S', true);
   EXPECT_EQ(mEditor->mDialogId, kDialogSaveFile) << "with no name, Ctrl+S asks for one";
+}
+
+TEST_F(EditorSession, FileExitAsksFirstAndCancelKeepsTheEditorAndItsLevel) {
+  MakeObject("Unsaved");
+  const OrxTest::EditorLayout layout = Layout();
+  // "Cancel" stands beside "Exit" under the one line of warning.
+  auto CancelButton = [&]() -> Point {
+    const ImGuiWindow* dialog = ImGui::FindWindowByName("Exit");
+    if (!dialog) return {0.0f, 0.0f};
+    const float exitWidth = ImGui::CalcTextSize("Exit").x + 8.0f;
+    return {dialog->Pos.x + OrxTest::EditorLayout::kPadding + exitWidth + 8.0f + 10.0f,
+            dialog->Pos.y + layout.FrameHeight() + OrxTest::EditorLayout::kPadding + layout.fontSize +
+                OrxTest::EditorLayout::kSpacingY + layout.FrameHeight() * 0.5f};
+  };
+  for (int cancel : {int(Platform::VK_ESCAPE), -1}) {
+    Click(layout.FileMenu());
+    Click(layout.FileMenuItem(OrxTest::EditorLayout::kExitItem));
+    ASSERT_EQ(mEditor->mDialogId, kDialogExit);
+    Frames(3);
+    EXPECT_EQ(State(), kStateEditor) << "nothing quits before the answer";
+    if (cancel > 0) Press(cancel);
+    else Click(CancelButton());
+    EXPECT_EQ(mEditor->mDialogId, kDialogNone);
+    EXPECT_EQ(State(), kStateEditor);
+    EXPECT_EQ(ObjectNames(), std::vector<std::string>{"Unsaved"});
+  }
+  Click(layout.FileMenu());
+  Click(layout.FileMenuItem(OrxTest::EditorLayout::kExitItem));
+  Press(Platform::VK_RETURN);
+  EXPECT_EQ(State(), kStateQuit);
 }
 
 TEST_F(EditorSession, ANameTypedWithItsExtensionIsSavedUnderThatName) {

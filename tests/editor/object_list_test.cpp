@@ -1,11 +1,14 @@
 // The object list's rules and buttons, grouping and light placement, in an engine without a
 // window.
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "editor/EditorEngine.h"
 #include "editor/EditorLayout.h"
 #include "editor/ObjectSelection.h"
 #include "objects/ComponentType.h"
+#include "support/FileSizeLimit.h"
 
 namespace Framework {
 namespace {
@@ -149,6 +152,29 @@ TEST_F(ObjectList, MakeArchetypeRefusesATakenNameWithAnError) {
   EXPECT_EQ(CountLinesStartingWith("[ARCHETYPE]"), 2u);
   EXPECT_EQ(CountLinesStartingWith("[ERROR] An archetype named \"Barrel\" exists already"), 1u);
   EXPECT_EQ(gFactory->mArchetypes.Records().size(), 2u);
+}
+
+// A full disk stands in as the file size limit: the write fails part-way with the system's reason.
+TEST_F(ObjectList, MakeArchetypeSaysArchetypeOnlyWhenTheFileWasWrittenAndWhyNotOtherwise) {
+  Composition* crate = MakeObject("Crate");
+  Composition* odd = MakeObject("Odd\rName");
+  Select({crate, odd});
+  {
+    const OrxTest::FileSizeLimit limit(16);
+    mEditor->MakeArchetypesFromSelection();
+  }
+  const std::string guid = LevelEditor::GuidToString(crate->mId);
+  EXPECT_EQ(CountLinesStartingWith("[ARCHETYPE]"), 0u);
+  EXPECT_EQ(CountLinesStartingWith("[ERROR] The archetype file was not written (cannot write "
+                                   "Resources/Archetype/Archetypes.xml: " + std::string(std::strerror(EFBIG)) +
+                                   "); Game Object w GUID : [" + guid + "] made none."),
+            1u);
+  EXPECT_EQ(CountLinesStartingWith("[ERROR] The name \"Odd?Name\" holds control characters"), 1u);
+  EXPECT_TRUE(gFactory->mArchetypes.Records().empty());
+
+  mEditor->MakeArchetypesFromSelection();
+  EXPECT_EQ(Lines().end()[-2], "[ARCHETYPE] New Archetype created from Game Object w GUID : [" + guid + "]");
+  EXPECT_EQ(gFactory->mArchetypes.Records().size(), 1u);
 }
 
 TEST_F(ObjectList, CtrlGGroupsUnderTheFirstAndAgainFromAChildUngroupsKeepingWorldPlaces) {

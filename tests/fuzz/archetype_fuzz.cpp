@@ -11,7 +11,8 @@ std::string LoadAndSave(const std::string& source, const std::string& target) {
   ArchetypeStore& archetypes = OrxFuzz::ClearedFactory().mArchetypes;
   archetypes.Clear();
   if (!archetypes.LoadFrom(source)) return {};
-  OrxFuzz::Check(archetypes.SaveTo(target), "the archetypes could not be saved");
+  std::string error;
+  OrxFuzz::Check(archetypes.SaveTo(target, error), "the archetypes could not be saved");
   return OrxFuzz::ReadFile(target);
 }
 
