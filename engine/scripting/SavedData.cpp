@@ -105,6 +105,7 @@ class TableReader {
     if (!ParseCount(line, count)) {
       LogLinef("%s line %d: \"%.*s\" is not an entry count; the %s table is read as empty.",
                mPath.c_str(), mLines.LineNumber(), Quoted(line), line.data(), tableName);
+      ++mBadLines;
       return true;
     }
     for (size_t entry = 0; entry < count; ++entry) {
@@ -115,6 +116,7 @@ class TableReader {
       if (!ParseValue(valueText, value)) {
         LogLinef("%s line %d: \"%.*s\" is not %s; the entry is skipped.", mPath.c_str(),
                  mLines.LineNumber(), Quoted(valueText), valueText.data(), Expected(value));
+        ++mBadLines;
         continue;
       }
       table[std::string(key)] = std::move(value);  // a repeated key keeps its last value
@@ -123,6 +125,7 @@ class TableReader {
   }
 
   int LineNumber() const { return mLines.LineNumber(); }
+  int BadLines() const { return mBadLines; }
 
  private:
   static int Quoted(std::string_view text) {
@@ -131,6 +134,7 @@ class TableReader {
 
   const std::string& mPath;
   LineReader mLines;
+  int mBadLines = 0;
 };
 
 bool ReadWholeFile(std::FILE* file, std::string& text) {
@@ -177,17 +181,23 @@ void AppendTable(std::string& out, const std::unordered_map<std::string, Value>&
   }
 }
 
+std::string FormatTables(const SavedData& data) {
+  std::string text;
+  AppendTable(text, data.mInts);
+  AppendTable(text, data.mFloats);
+  AppendTable(text, data.mBools);
+  AppendTable(text, data.mStrings);
+  return text;
+}
+
 }  // namespace
 
 bool SavedData::Load(const std::string& givenPath) {
   Clear();
   const std::string path = Platform::NormalizeSeparators(givenPath);
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (errno != ENOENT) {
-      LogLinef("[ERROR] cannot read %s: %s; starting with no saved values.", path.c_str(), SystemError().c_str());
-      return false;
-    }
+  if (!file && errno == ENOENT) {
+    mFile.Read(path, true, {}, {});
     if (!IsFolder(Platform::FolderOf(path))) {
       LogLinef("%s: the folder does not exist; starting with no saved values.", path.c_str());
       return true;
@@ -197,11 +207,12 @@ bool SavedData::Load(const std::string& givenPath) {
     return true;
   }
   std::string text;
-  const bool read = ReadWholeFile(file, text);
+  const bool read = file && ReadWholeFile(file, text);
   const std::string reason = read ? std::string() : SystemError();
-  std::fclose(file);
+  if (file) std::fclose(file);
   if (!read) {
     LogLinef("[ERROR] cannot read %s: %s; starting with no saved values.", path.c_str(), reason.c_str());
+    mFile.Read(path, false, "it cannot be read: " + reason, FormatTables(*this));
     return false;
   }
 
@@ -210,21 +221,25 @@ bool SavedData::Load(const std::string& givenPath) {
   TableReader reader(path, text);
   const bool complete = reader.Read("integers", mInts) && reader.Read("floats", mFloats) &&
                         reader.Read("booleans", mBools) && reader.Read("strings", mStrings);
-  if (!complete && !text.empty())
+  std::string why;
+  if (!complete && !text.empty()) {
     LogLinef("%s ends early after line %d; the values read so far are kept.", path.c_str(), reader.LineNumber());
+    why = "it ends early";
+  } else if (reader.BadLines() > 0) {
+    why = std::to_string(reader.BadLines()) + " line(s) did not read";
+  }
+  mFile.Read(path, why.empty(), why, FormatTables(*this));
   return true;
 }
 
 bool SavedData::Save(const std::string& givenPath) const {
   const std::string path = Platform::NormalizeSeparators(givenPath);
-  std::string text;
-  AppendTable(text, mInts);
-  AppendTable(text, mFloats);
-  AppendTable(text, mBools);
-  AppendTable(text, mStrings);
+  const std::string text = FormatTables(*this);
+  const std::string target = mFile.SaveTarget(path, text);
+  if (target.empty()) return true;  // not read whole and unchanged: the file stays as it is
   std::string reason;
-  if (!Platform::ReplaceFileContents(path, text, reason)) {
-    LogLinef("[ERROR] cannot save %s: %s; the old file is kept.", path.c_str(), reason.c_str());
+  if (!Platform::ReplaceFileContents(target, text, reason)) {
+    LogLinef("[ERROR] cannot save %s: %s; the old file is kept.", target.c_str(), reason.c_str());
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/RewrittenFile.h"
+
 namespace Framework {
 
 inline constexpr const char* kPlayerDataPath = "Resources/SavedData/PlayerData.txt";
@@ -22,8 +24,9 @@ class SavedData {
   // empty and is created when its folder exists. False only when the file exists but cannot be
   // read; the tables are empty then.
   bool Load(const std::string& path = kPlayerDataPath);
-  // Writes a temporary file in the same folder and renames it over the target. On any failure
-  // the old file stays as it was, the failure is logged and the result is false.
+  // Writes a temporary file in the same folder and renames it over the
+  // target. On any failure the old file stays as it was, the failure is logged and the result
+  // is false. A file that was not read whole is kept (see RewrittenFile).
   bool Save(const std::string& path = kPlayerDataPath) const;
   void Clear();
 
@@ -31,6 +34,10 @@ class SavedData {
   std::unordered_map<std::string, float> mFloats;
   std::unordered_map<std::string, bool> mBools;
   std::unordered_map<std::string, std::string> mStrings;
+
+ private:
+  RewrittenFile mFile;
 };
+
 
 }  // namespace Framework

@@ -184,13 +184,20 @@ TEST_F(SavedDataFile, EmptyFileGivesEmptyTablesQuietly) {
   EXPECT_EQ(mLog.CountLinesWith("PlayerData"), 0);
 }
 
-TEST_F(SavedDataFile, UnreadableFileFailsWithEmptyTables) {
-  fs::create_directory(mPath);
+TEST_F(SavedDataFile, UnreadableFileFailsWithEmptyTablesAndIsNeverWrittenOver) {
+  fs::create_directory(mPath);  // opens, but does not read
   SavedData data;
   data.mInts["stale"] = 1;
   EXPECT_FALSE(data.Load(mPath));
   EXPECT_TRUE(data.mInts.empty());
   EXPECT_EQ(mLog.CountLinesWith("[ERROR] cannot read"), 1);
+  EXPECT_EQ(mLog.CountLinesWith("PlayerData.txt was not read whole (it cannot be read"), 1);
+  EXPECT_TRUE(data.Save(mPath));  // unchanged: nothing is written
+  EXPECT_EQ(mLog.CountLinesWith("[ERROR] cannot save"), 0);
+  data.mInts["lives"] = 3;
+  EXPECT_TRUE(data.Save(mPath));
+  EXPECT_TRUE(fs::is_directory(mPath));
+  EXPECT_EQ(OrxTest::ReadWholeFile(mPath + ".new"), "1\nlives\n3\n0\n0\n0\n");
 }
 
 TEST_F(SavedDataFile, SaveIntoAMissingFolderFails) {
@@ -303,10 +310,22 @@ TEST_P(SavedDataDamaged, KeepsTheGoodEntriesAndLogsOnce) {
   EXPECT_EQ(loaded.mFloats, file.floats);
   EXPECT_EQ(loaded.mBools, file.bools);
   EXPECT_EQ(loaded.mStrings, file.strings);
-  EXPECT_EQ(log.CountLinesWith("PlayerData.txt"), file.logged ? 1 : 0) << log.Text();
-  if (file.logged) {
-    EXPECT_EQ(log.CountLinesWith(file.logged), 1) << log.Text();
-  }
+  // The fault's line and the one that says the file is kept.
+  EXPECT_EQ(log.CountLinesWith("PlayerData.txt"), file.logged ? 2 : 0) << log.Text();
+  if (!file.logged) return;
+  EXPECT_EQ(log.CountLinesWith(file.logged), 1) << log.Text();
+  EXPECT_EQ(log.CountLinesWith("PlayerData.txt was not read whole"), 1) << log.Text();
+
+  // The damaged file keeps its bytes; a changed table goes beside it.
+  EXPECT_TRUE(loaded.Save(path));
+  EXPECT_EQ(OrxTest::ReadWholeFile(path), file.text);
+  loaded.mInts["added"] = 1;
+  EXPECT_TRUE(loaded.Save(path));
+  EXPECT_EQ(OrxTest::ReadWholeFile(path), file.text);
+  SavedData beside;
+  EXPECT_TRUE(beside.Load(path + ".new"));
+  EXPECT_EQ(beside.mInts, loaded.mInts);
+  EXPECT_EQ(beside.mStrings, loaded.mStrings);
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedData, SavedDataDamaged, ::testing::ValuesIn(kDamagedFiles),
