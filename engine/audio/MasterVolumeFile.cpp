@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace Framework {
 
@@ -55,7 +56,7 @@ bool SaveMasterVolume(const std::string& path, float volume, const RewrittenFile
   const std::string text = MasterVolumeText(volume);
   const std::string target = file.SaveTarget(path, text);
   if (target.empty()) return true;  // not read whole and unchanged: the file stays as it is
-  return Platform::ReplaceFileContents(target, text, reason);
+  return Platform::CreateFolderOf(target, reason) && Platform::ReplaceFileContents(target, text, reason);
 }
 
 }  // namespace Framework

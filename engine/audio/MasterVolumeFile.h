@@ -18,8 +18,8 @@ std::string MasterVolumeText(float volume);
 // The file's volume, or 1 when the file is missing or holds no number; file learns whether it
 // was read whole (one that cannot be read, or starts with something else, is kept).
 float LoadMasterVolume(const std::string& path, RewrittenFile& file);
-// Replaces the file whole; false with the reason when it could not be written (the old file
-// stays). A file not read whole is kept (see RewrittenFile).
+// Replaces the file whole (its folder is made when missing); false with the reason when it could
+// not be written (the old file stays). A file not read whole is kept (see RewrittenFile).
 bool SaveMasterVolume(const std::string& path, float volume, const RewrittenFile& file, std::string& reason);
 
 }  // namespace Framework

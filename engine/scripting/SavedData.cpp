@@ -1,7 +1,6 @@
 #include "scripting/SavedData.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,11 +24,6 @@ namespace {
 constexpr int kQuotedLength = 60;
 
 std::string SystemError() { return std::strerror(errno); }
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // --- Reading
 
@@ -198,10 +192,6 @@ bool SavedData::Load(const std::string& givenPath) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file && errno == ENOENT) {
     mFile.Read(path, true, {}, {});
-    if (!IsFolder(Platform::FolderOf(path))) {
-      LogLinef("%s: the folder does not exist; starting with no saved values.", path.c_str());
-      return true;
-    }
     LogLinef("%s not found; starting with no saved values.", path.c_str());
     Save(path);  // creates the file; a failure is logged there
     return true;
@@ -238,7 +228,7 @@ bool SavedData::Save(const std::string& givenPath) const {
   const std::string target = mFile.SaveTarget(path, text);
   if (target.empty()) return true;  // not read whole and unchanged: the file stays as it is
   std::string reason;
-  if (!Platform::ReplaceFileContents(target, text, reason)) {
+  if (!Platform::CreateFolderOf(target, reason) || !Platform::ReplaceFileContents(target, text, reason)) {
     LogLinef("[ERROR] cannot save %s: %s; the old file is kept.", target.c_str(), reason.c_str());
     return false;
   }

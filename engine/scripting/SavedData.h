@@ -21,12 +21,12 @@ class SavedData {
  public:
   // Replaces the tables with the file's values. A bad line is logged and its entry (or, for a
   // count, its table) skipped; a file that ends early keeps what was read. A missing file starts
-  // empty and is created when its folder exists. False only when the file exists but cannot be
-  // read; the tables are empty then.
+  // empty and is created (with its folder). False only when the file exists but cannot be read;
+  // the tables are empty then.
   bool Load(const std::string& path = kPlayerDataPath);
-  // Writes a temporary file in the same folder and renames it over the
-  // target. On any failure the old file stays as it was, the failure is logged and the result
-  // is false. A file that was not read whole is kept (see RewrittenFile).
+  // Writes a temporary file in the same folder (made when missing) and renames it over the
+  // target. On any failure the old file stays as it was, the failure is logged and the result is
+  // false. A file that was not read whole is kept (see RewrittenFile).
   bool Save(const std::string& path = kPlayerDataPath) const;
   void Clear();
 

@@ -185,9 +185,15 @@ TEST_F(SoundSystemStart, TheMasterVolumeIsClampedAppliedAndSavedAtExit) {
   EXPECT_EQ(sound->GetMasterVolume(), 0.25f);
 }
 
-TEST_F(SoundSystemStart, AnUnwritableSettingsFolderIsReported) {
+TEST_F(SoundSystemStart, AMissingSettingsFolderIsMadeAndAnUnwritableFileReported) {
   Start();
+  sound->SetMasterVolume(0.5f);
   std::filesystem::remove_all("Resources/SavedData");
+  sound.reset();
+  EXPECT_EQ(ReadWholeFile(kSettingsDataPath), "0.5\n");
+  Start();
+  std::filesystem::remove(kSettingsDataPath);
+  std::filesystem::create_directories(std::string(kSettingsDataPath) + "/inside");
   sound.reset();
   EXPECT_EQ(log.CountLinesWith("[ERROR] The master volume was not saved"), 1);
 }

@@ -168,12 +168,16 @@ TEST_F(SavedDataFile, MissingFileGivesEmptyTablesAndIsCreated) {
   EXPECT_EQ(mLog.CountLinesWith("not found"), 1);
 }
 
-TEST_F(SavedDataFile, MissingFolderGivesEmptyTablesAndCreatesNothing) {
+TEST_F(SavedDataFile, AMissingFolderIsMadeWithTheFile) {
   SavedData data;
   EXPECT_TRUE(data.Load(mScratch / "SavedData/PlayerData.txt"));
   EXPECT_TRUE(data.mInts.empty() && data.mFloats.empty() && data.mBools.empty() && data.mStrings.empty());
-  EXPECT_TRUE(FilesInFolder().empty());
-  EXPECT_EQ(mLog.CountLinesWith("folder does not exist"), 1);
+  EXPECT_EQ(OrxTest::ReadWholeFile(mScratch / "SavedData/PlayerData.txt"), "0\n0\n0\n0\n");
+  fs::remove_all(mScratch / "SavedData");
+  data.mInts["lives"] = 3;
+  EXPECT_TRUE(data.Save(mScratch / "SavedData/PlayerData.txt"));
+  EXPECT_EQ(OrxTest::ReadWholeFile(mScratch / "SavedData/PlayerData.txt"), "1\nlives\n3\n0\n0\n0\n");
+  EXPECT_EQ(mLog.CountLinesWith("[ERROR]"), 0);
 }
 
 TEST_F(SavedDataFile, EmptyFileGivesEmptyTablesQuietly) {
@@ -200,10 +204,10 @@ TEST_F(SavedDataFile, UnreadableFileFailsWithEmptyTablesAndIsNeverWrittenOver) {
   EXPECT_EQ(OrxTest::ReadWholeFile(mPath + ".new"), "1\nlives\n3\n0\n0\n0\n");
 }
 
-TEST_F(SavedDataFile, SaveIntoAMissingFolderFails) {
+TEST_F(SavedDataFile, SaveBelowAMissingFolderFails) {
   SavedData data;
   data.mInts["lives"] = 3;
-  EXPECT_FALSE(data.Save(mScratch / "SavedData/PlayerData.txt"));
+  EXPECT_FALSE(data.Save(mScratch / "Resources/SavedData/PlayerData.txt"));
   EXPECT_TRUE(FilesInFolder().empty());
   EXPECT_EQ(mLog.CountLinesWith("[ERROR] cannot save"), 1);
 }
