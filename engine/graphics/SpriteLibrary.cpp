@@ -147,9 +147,10 @@ void SpriteLibrary::LoadAnimations2D(const std::string& path, const TextureLibra
   mAnimationFile.Read(path, whole, why, FormatAnimation2DTable(Animation2DTable()));
 }
 
-bool SpriteLibrary::SaveAnimations2D(const std::string& path) const {
+bool SpriteLibrary::SaveAnimations2D(const std::string& path, std::string* savedTo) const {
   const std::string text = FormatAnimation2DTable(Animation2DTable());
   const std::string target = mAnimationFile.SaveTarget(path, text);
+  if (savedTo) *savedTo = target.empty() ? path : target;
   return target.empty() || WriteTableFile(target, text);
 }
 

@@ -60,11 +60,11 @@ class SpriteLibrary {
   // The tables. Loading reads the file (created empty when missing) and applies the entries
   // that read well; saving replaces the file atomically and returns false when it could not.
   // A file not read whole is kept (see RewrittenFile): an unchanged table writes nothing, a
-  // changed one goes beside it.
+  // changed one goes beside it. savedTo receives the file that holds the table.
   void LoadSpriteSheets(const std::string& path, const TextureLibrary& textures);
   bool SaveSpriteSheets(const std::string& path, const TextureLibrary& textures) const;
   void LoadAnimations2D(const std::string& path, const TextureLibrary& textures);
-  bool SaveAnimations2D(const std::string& path) const;
+  bool SaveAnimations2D(const std::string& path, std::string* savedTo = nullptr) const;
 
   // The tables as entries, for the file and for tests. A sheet entry naming no sheet is kept
   // and written back after the sheets; a grid below 1 or above the texture is refused.

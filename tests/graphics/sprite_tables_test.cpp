@@ -150,8 +150,10 @@ TEST_F(SpriteTables, ADamagedTableFileIsKeptAndAChangedTableIsWrittenBesideIt) {
 
   ASSERT_TRUE(SetSheetGrid(*sprites.SheetOfTexture(textures.Find("a")), 2, 2));
   ASSERT_EQ(sprites.AddAnimation2D({4}, "hop", textures.Find("a"), textures), 2);
+  std::string savedTo;
   ASSERT_TRUE(sprites.SaveSpriteSheets(Path("spritesheets.dat"), textures));
-  ASSERT_TRUE(sprites.SaveAnimations2D(Path("animation2d.dat")));
+  ASSERT_TRUE(sprites.SaveAnimations2D(Path("animation2d.dat"), &savedTo));
+  EXPECT_EQ(savedTo, Path("animation2d.dat.new"));
   EXPECT_EQ(ReadWholeFile(Path("spritesheets.dat")), sheets);
   EXPECT_EQ(ReadWholeFile(Path("animation2d.dat")), animations);
   EXPECT_EQ(ReadWholeFile(Path("spritesheets.dat.new")), "2\na\n2\n2\nc\n2\n2\n");
