@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "core/NameCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
@@ -140,8 +141,8 @@ bool ReadWholeFile(std::FILE* file, std::string& text) {
 
 // --- Writing
 
-// Keys and string values are written as one line each, so a line break inside one cannot be
-// represented: it is written as a blank.
+// Keys and string values are written as one line each, so a line break inside a string value
+// cannot be represented: it is written as a blank. Keys are written as they are (see AppendTable).
 void AppendLine(std::string& out, std::string_view text) {
   const size_t start = out.size();
   out.append(text);
@@ -161,26 +162,49 @@ void AppendValue(std::string& out, float value) {
   AppendLine(out, error == std::errc() ? std::string_view(buffer, static_cast<size_t>(end - buffer)) : "0");
 }
 
+// A key for the log: bytes outside printable ASCII are shown as \xNN.
+std::string ShownKey(const std::string& key) {
+  std::string shown;
+  for (unsigned char c : key) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, c < 0x20 || c >= 0x7F ? "\\x%02X" : "%c", c);
+    shown += escaped;
+  }
+  return shown;
+}
+
 template <typename Value>
-void AppendTable(std::string& out, const std::unordered_map<std::string, Value>& table) {
+void AppendTable(std::string& out, const std::unordered_map<std::string, Value>& table, bool reportUnwritable) {
   using Entry = std::pair<const std::string, Value>;
   std::vector<const Entry*> sorted;
   sorted.reserve(table.size());
   for (const Entry& entry : table) sorted.push_back(&entry);
   std::sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
-  AppendLine(out, std::to_string(table.size()));
+  // A key holding a line feed, or ending in a carriage return, would read back as another key
+  // and could take its place; any other key reads back as itself.
+  const auto unwritable = [](const Entry* entry) {
+    const std::string& key = entry->first;
+    return key.find('\n') != std::string::npos || (!key.empty() && key.back() == '\r');
+  };
+  for (const Entry* entry : sorted)
+    if (reportUnwritable && unwritable(entry))
+      LogLinef("[ERROR] The saved-value key \"%s\" holds a line break; it is not saved.",
+               ShownKey(entry->first).c_str());
+  sorted.erase(std::remove_if(sorted.begin(), sorted.end(), unwritable), sorted.end());
+  AppendLine(out, std::to_string(sorted.size()));
   for (const Entry* entry : sorted) {
-    AppendLine(out, entry->first);
+    out += entry->first;
+    out += '\n';
     AppendValue(out, entry->second);
   }
 }
 
-std::string FormatTables(const SavedData& data) {
+std::string FormatTables(const SavedData& data, bool reportUnwritable = false) {
   std::string text;
-  AppendTable(text, data.mInts);
-  AppendTable(text, data.mFloats);
-  AppendTable(text, data.mBools);
-  AppendTable(text, data.mStrings);
+  AppendTable(text, data.mInts, reportUnwritable);
+  AppendTable(text, data.mFloats, reportUnwritable);
+  AppendTable(text, data.mBools, reportUnwritable);
+  AppendTable(text, data.mStrings, reportUnwritable);
   return text;
 }
 
@@ -224,7 +248,7 @@ bool SavedData::Load(const std::string& givenPath) {
 
 bool SavedData::Save(const std::string& givenPath) const {
   const std::string path = Platform::NormalizeSeparators(givenPath);
-  const std::string text = FormatTables(*this);
+  const std::string text = FormatTables(*this, true);
   const std::string target = mFile.SaveTarget(path, text);
   if (target.empty()) return true;  // not read whole and unchanged: the file stays as it is
   std::string reason;
@@ -233,6 +257,13 @@ bool SavedData::Save(const std::string& givenPath) const {
     return false;
   }
   return true;
+}
+
+bool IsSavedValueKey(const std::string& key) {
+  const char* fault = NameFault(key);
+  if (!fault) return true;
+  LogLinef("[ERROR] The saved-value key \"%s\" holds %s; the value is not kept.", ShownKey(key).c_str(), fault);
+  return false;
 }
 
 void SavedData::Clear() {

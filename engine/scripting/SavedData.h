@@ -16,7 +16,9 @@ inline constexpr const char* kPlayerDataPath = "Resources/SavedData/PlayerData.t
 // entry count, then each entry's key and value on two lines. Entries are written sorted by key.
 // Bools are 1 or 0 (true and false are read too); floats are written in their shortest form that
 // reads back to the same bits. Keys and string values are whole lines, so they may be empty or
-// hold blanks, but not line breaks: Save writes those as blanks.
+// hold blanks, but not line breaks: Save writes those in string values as blanks, and does not
+// write a key holding a line feed or ending in a carriage return (it would read back as another
+// key).
 class SavedData {
  public:
   // Replaces the tables with the file's values. A bad line is logged and its entry (or, for a
@@ -39,5 +41,9 @@ class SavedData {
   RewrittenFile mFile;
 };
 
+// Whether a script may make a saved value of this key: false, with one log line, for a key
+// holding a control character or bytes that are not UTF-8, which would not read back as itself
+// (or would take the place of another key).
+bool IsSavedValueKey(const std::string& key);
 
 }  // namespace Framework

@@ -99,13 +99,35 @@ TEST_F(SavedDataFile, WrittenFormIsOneItemPerLineSortedByKey) {
             "1\nname\nAnn\n");
 }
 
-TEST_F(SavedDataFile, LineBreaksInKeysAndStringsAreSavedAsBlanks) {
+TEST_F(SavedDataFile, LineBreaksInStringsAreSavedAsBlanks) {
   SavedData saved;
-  saved.mStrings = {{"two\nlines", "carriage\rreturn\r\n"}};
-  saved.mInts = {{"a\nb", 1}};
+  saved.mStrings = {{"two lines", "carriage\rreturn\r\n"}};
   const SavedData loaded = SaveAndLoad(saved, mPath);
   EXPECT_EQ(loaded.mStrings, (std::unordered_map<std::string, std::string>{{"two lines", "carriage return  "}}));
-  EXPECT_EQ(loaded.mInts, (std::unordered_map<std::string, int32_t>{{"a b", 1}}));
+}
+
+// Two keys never become one on save: a key the file could not hold as itself is not written.
+TEST_F(SavedDataFile, KeysThatDifferStayApart) {
+  SavedData saved;
+  saved.mInts = {{"a\rb", 1}, {"a b", 2}, {"c\n", 3}, {"c ", 4}, {"d\r", 5}, {"d", 6}, {"\x03r", 7}, {"?r", 8}};
+  const SavedData loaded = SaveAndLoad(saved, mPath);
+  EXPECT_EQ(loaded.mInts, (std::unordered_map<std::string, int32_t>{
+                              {"a\rb", 1}, {"a b", 2}, {"c ", 4}, {"d", 6}, {"\x03r", 7}, {"?r", 8}}));
+  EXPECT_EQ(mLog.CountLinesWith("holds a line break; it is not saved"), 2);
+}
+
+TEST(SavedValueKeys, KeysThatWouldNotReadBackAsThemselvesAreRefusedWithOneLine) {
+  const struct {
+    const char* key;
+    bool accepted;
+  } cases[] = {{"lives", true},      {"two words", true},  {"", true},         {"caf\xC3\xA9", true},
+               {"a\rb", false},      {"\x03r", false},     {"tab\t", false},   {"del\x7F", false},
+               {"\xFFr", false},     {"caf\xC3", false},   {"\xED\xA0\x80", false}};
+  for (const auto& c : cases) {
+    OrxTest::CapturedLog log;
+    EXPECT_EQ(Framework::IsSavedValueKey(c.key), c.accepted) << c.key;
+    EXPECT_EQ(log.CountLinesWith("[ERROR] The saved-value key"), c.accepted ? 0 : 1) << c.key;
+  }
 }
 
 TEST_F(SavedDataFile, FileOfTheOldWriterReads) {
