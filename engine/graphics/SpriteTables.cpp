@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "core/Logger.h"
@@ -53,17 +52,13 @@ class EntryReader {
  public:
   explicit EntryReader(const std::string& text) : mWords(Words(text)) {}
 
-  // Reads the count; false (and every entry is read) when it is not a number of 0 or more.
-  bool ReadCount(std::string& error) {
-    if (mWords.empty()) return true;
-    if (WholeNumber(mWords[0], mCount) && mCount >= 0) {
-      mAt = 1;
-      return true;
-    }
+  // Reads the count; when it is not a number of 0 or more, error says so and every entry is read.
+  void ReadCount(std::string& error) {
+    if (mWords.empty()) return;
+    mAt = 1;
+    if (WholeNumber(mWords[0], mCount) && mCount >= 0) return;
     error = "the entry count is not a number of 0 or more";
     mCount = -1;
-    mAt = 1;
-    return false;
   }
 
   // Reads every entry with readEntry(first word, size_t& end) -> the word where the damage is,
