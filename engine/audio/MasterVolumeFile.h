@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "core/RewrittenFile.h"
+
 // The saved master volume: a text file holding one number (the first number is all that is
 // read; anything after it is ignored).
 namespace Framework {
@@ -13,9 +15,11 @@ bool ParseMasterVolume(const std::string& text, float& volume);
 // The volume in the stream's default form (up to six significant digits) and a line feed.
 std::string MasterVolumeText(float volume);
 
-// The file's volume, or 1 when the file is missing or holds no number.
-float LoadMasterVolume(const std::string& path);
-// Replaces the file whole; false with the reason when it could not be written (the old file stays).
-bool SaveMasterVolume(const std::string& path, float volume, std::string& reason);
+// The file's volume, or 1 when the file is missing or holds no number; file learns whether it
+// was read whole (one that cannot be read, or starts with something else, is kept).
+float LoadMasterVolume(const std::string& path, RewrittenFile& file);
+// Replaces the file whole (its folder is made when missing); false with the reason when it could
+// not be written (the old file stays). A file not read whole is kept (see RewrittenFile).
+bool SaveMasterVolume(const std::string& path, float volume, const RewrittenFile& file, std::string& reason);
 
 }  // namespace Framework

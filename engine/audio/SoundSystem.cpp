@@ -69,7 +69,7 @@ void SoundSystem::Initialize() {
   CreateBackend();
   mPauseFactor = 1.0f;
   mListener = nullptr;
-  mBackend->masterVolume = LoadMasterVolume(mSettingsPath);
+  mBackend->masterVolume = LoadMasterVolume(mSettingsPath, mSettingsFile);
 }
 
 void SoundSystem::LateInitialize() {
@@ -406,7 +406,7 @@ void SoundSystem::LevelExit() {
 
 void SoundSystem::SaveSettings() {
   std::string reason;
-  if (!SaveMasterVolume(mSettingsPath, mBackend->masterVolume, reason))
+  if (!SaveMasterVolume(mSettingsPath, mBackend->masterVolume, mSettingsFile, reason))
     LogLinef("[ERROR] The master volume was not saved: %s", reason.c_str());
 }
 

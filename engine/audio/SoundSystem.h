@@ -118,6 +118,7 @@ class SoundSystem final : public System {
 
   Platform::AudioSettings mSettings;
   std::string mSettingsPath;
+  RewrittenFile mSettingsFile;  // whether the settings file was read whole
 };
 
 // The sound system of the run; null when there is none.

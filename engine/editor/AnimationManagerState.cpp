@@ -52,8 +52,16 @@ int RegisterChosenAnimation(const AnimationManagerState& manager) {
   if (!gGraphics) return -1;
   const std::vector<int> frames(manager.chosenFrames.begin(), manager.chosenFrames.end());
   const int id = gGraphics->AddAnimation2D(frames, manager.animationName, manager.textureChoice);
-  if (id < 0)
+  if (id < 0) {
     ConsoleLinef("[ERROR] \"%s\" cannot name an animation: it must be one word.", manager.animationName);
+    return id;
+  }
+  std::string savedTo;
+  if (gGraphics->SaveAnimations2D(&savedTo))
+    ConsoleLinef("Animation \"%s\" saved to %s", manager.animationName, savedTo.c_str());
+  else
+    ConsoleLinef("[ERROR] Animation \"%s\" was not saved to %s; see the log for why.", manager.animationName,
+                 savedTo.c_str());
   return id;
 }
 

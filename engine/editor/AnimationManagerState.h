@@ -46,7 +46,8 @@ struct AnimationManagerState {
 extern AnimationManagerState gAnimationManager;
 
 // "Confirm" of "Save Animation": the chosen frames under the name on the chosen texture go to
-// the renderer's table. Returns the new id; -1 when there was nothing to register (neither
+// the renderer's table, which is written to its file at once; the console says where (or that
+// the write failed). Returns the new id; -1 when there was nothing to register (neither
 // frames nor a name) or the name was refused (with an "[ERROR]" line).
 int RegisterChosenAnimation(const AnimationManagerState& manager);
 

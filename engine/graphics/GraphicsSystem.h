@@ -104,11 +104,12 @@ class GraphicsSystem final : public System {
   // Adds every object of a scene file to the model library (recentred), with its material.
   void LoadSceneModels(const std::string& path, std::vector<gmath::vec3>& centres, std::vector<int>& modelIndices);
   // The sprite tables (Resources/spritesheets.dat, Resources/animation2d.dat): read at start
-  // after the textures, written at every LevelClear; a save returns false when it failed.
+  // after the textures, written at every LevelClear; a save returns false when it failed
+  // (savedTo: the file that holds the table).
   void LoadSpriteSheets();
   bool SaveSpriteSheets();
   void LoadAnimations2D();
-  bool SaveAnimations2D();
+  bool SaveAnimations2D(std::string* savedTo = nullptr);
   // Adds a 2D animation on a texture's sheet and returns its id (-1 for a name that is empty or
   // holds blanks). The editor's animation manager calls this, then SaveAnimations2D.
   int AddAnimation2D(const std::vector<int>& frames, const std::string& name, int textureIndex);

@@ -80,14 +80,17 @@ std::vector<SheetTableEntry> SpriteLibrary::SheetTable(const TextureLibrary& tex
 
 void SpriteLibrary::LoadSpriteSheets(const std::string& path, const TextureLibrary& textures) {
   std::vector<SheetTableEntry> entries;
-  std::string error;
-  if (!ParseSheetTable(ReadTableFile(path), entries, error))
-    LogLine("Sprite-sheet table " + path + ": " + error + "; the entries before it are used");
+  std::string text, why;
+  const bool read = ReadTableFile(path, text, why);
+  const bool whole = read && ParseSheetTable(text, entries, why);
   ApplySheetTable(entries, textures);
+  mSheetFile.Read(path, whole, why, FormatSheetTable(SheetTable(textures)));
 }
 
 bool SpriteLibrary::SaveSpriteSheets(const std::string& path, const TextureLibrary& textures) const {
-  return WriteTableFile(path, FormatSheetTable(SheetTable(textures)));
+  const std::string text = FormatSheetTable(SheetTable(textures));
+  const std::string target = mSheetFile.SaveTarget(path, text);
+  return target.empty() || WriteTableFile(target, text);
 }
 
 // ---------------------------------------------------------------- 2D animations
@@ -134,17 +137,21 @@ std::vector<Animation2DTableEntry> SpriteLibrary::Animation2DTable() const {
 // An unknown sheet name keeps its name for saving and draws on texture 0's sheet, if any.
 void SpriteLibrary::LoadAnimations2D(const std::string& path, const TextureLibrary& textures) {
   std::vector<Animation2DTableEntry> entries;
-  std::string error;
-  if (!ParseAnimation2DTable(ReadTableFile(path), entries, error))
-    LogLine("2D-animation table " + path + ": " + error + "; the animations before it are used");
+  std::string text, why;
+  const bool read = ReadTableFile(path, text, why);
+  const bool whole = read && ParseAnimation2DTable(text, entries, why);
   for (const Animation2DTableEntry& entry : entries) {
     const int textureIndex = textures.Find(entry.sheetName);
     AddAnimation(entry.frames, entry.name, entry.sheetName, textureIndex >= 0 ? textureIndex : 0);
   }
+  mAnimationFile.Read(path, whole, why, FormatAnimation2DTable(Animation2DTable()));
 }
 
-bool SpriteLibrary::SaveAnimations2D(const std::string& path) const {
-  return WriteTableFile(path, FormatAnimation2DTable(Animation2DTable()));
+bool SpriteLibrary::SaveAnimations2D(const std::string& path, std::string* savedTo) const {
+  const std::string text = FormatAnimation2DTable(Animation2DTable());
+  const std::string target = mAnimationFile.SaveTarget(path, text);
+  if (savedTo) *savedTo = target.empty() ? path : target;
+  return target.empty() || WriteTableFile(target, text);
 }
 
 // ---------------------------------------------------------------- sprite instances

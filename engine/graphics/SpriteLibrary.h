@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/RewrittenFile.h"
 #include "graphics/SpriteSheet.h"
 #include "graphics/SpriteTables.h"
 
@@ -56,12 +57,14 @@ class SpriteLibrary {
   const SpriteSheet* Sheet(int sheetIndex) const;
   const std::vector<SpriteSheet>& Sheets() const { return mSheets; }
 
-  // The tables. Loading reads the file (created empty when missing) and applies it; saving
-  // replaces the file atomically and returns false when it could not.
+  // The tables. Loading reads the file (created empty when missing) and applies the entries
+  // that read well; saving replaces the file atomically and returns false when it could not.
+  // A file not read whole is kept (see RewrittenFile): an unchanged table writes nothing, a
+  // changed one goes beside it. savedTo receives the file that holds the table.
   void LoadSpriteSheets(const std::string& path, const TextureLibrary& textures);
   bool SaveSpriteSheets(const std::string& path, const TextureLibrary& textures) const;
   void LoadAnimations2D(const std::string& path, const TextureLibrary& textures);
-  bool SaveAnimations2D(const std::string& path) const;
+  bool SaveAnimations2D(const std::string& path, std::string* savedTo = nullptr) const;
 
   // The tables as entries, for the file and for tests. A sheet entry naming no sheet is kept
   // and written back after the sheets; a grid below 1 or above the texture is refused.
@@ -99,6 +102,8 @@ class SpriteLibrary {
   std::vector<std::string> mAnimationNames;  // position = id
   std::unordered_map<std::string, int> mAnimationIdByName;
   std::unordered_map<uint32_t, SpriteInstance> mInstances;
+  RewrittenFile mSheetFile;
+  RewrittenFile mAnimationFile;
 };
 
 }  // namespace Framework

@@ -90,7 +90,9 @@ void GraphicsSystem::RenderScreenOverlay() {
 void GraphicsSystem::LoadSpriteSheets() { mSprites.LoadSpriteSheets(kSpriteSheetTablePath, mTextures); }
 bool GraphicsSystem::SaveSpriteSheets() { return mSprites.SaveSpriteSheets(kSpriteSheetTablePath, mTextures); }
 void GraphicsSystem::LoadAnimations2D() { mSprites.LoadAnimations2D(kAnimation2DTablePath, mTextures); }
-bool GraphicsSystem::SaveAnimations2D() { return mSprites.SaveAnimations2D(kAnimation2DTablePath); }
+bool GraphicsSystem::SaveAnimations2D(std::string* savedTo) {
+  return mSprites.SaveAnimations2D(kAnimation2DTablePath, savedTo);
+}
 
 int GraphicsSystem::AddAnimation2D(const std::vector<int>& frames, const std::string& name, int textureIndex) {
   return mSprites.AddAnimation2D(frames, name, textureIndex, mTextures);

@@ -27,8 +27,9 @@ struct Animation2DTableEntry {
   bool operator==(const Animation2DTableEntry&) const = default;
 };
 
-// Reads a table's text. Empty text is an empty table. A malformed or short table keeps the
-// entries read before the fault and returns false with the reason.
+// Reads a table's text. Empty text is an empty table. A damaged entry is skipped and reading
+// goes on at the next entry; false, with the first fault, when any entry (or the count) did not
+// read or the table ends early. The entries that read well are kept either way.
 bool ParseSheetTable(const std::string& text, std::vector<SheetTableEntry>& entries, std::string& error);
 bool ParseAnimation2DTable(const std::string& text, std::vector<Animation2DTableEntry>& entries, std::string& error);
 
@@ -38,8 +39,9 @@ std::string FormatAnimation2DTable(const std::vector<Animation2DTableEntry>& ent
 // A name the tables can hold: not empty, no white space.
 bool IsTableName(const std::string& name);
 
-// The file's text, or empty when it cannot be read; creates an empty file when there is none.
-std::string ReadTableFile(const std::string& path);
+// The file's text; creates an empty file when there is none. False with why when the file
+// exists but cannot be read (the text is then empty).
+bool ReadTableFile(const std::string& path, std::string& text, std::string& why);
 // Replaces the file atomically; false with one log line when it failed (the old file stays).
 bool WriteTableFile(const std::string& path, const std::string& text);
 

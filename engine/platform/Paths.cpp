@@ -1,7 +1,11 @@
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace Platform {
 
@@ -17,6 +21,13 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+bool CreateFolderOf(const std::string& path, std::string& reason) {
+  const std::string folder = FolderOf(path);
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  reason = "cannot make the folder " + folder + ": " + std::strerror(errno);
+  return false;
 }
 
 std::string NormalizeSeparators(std::string path) {

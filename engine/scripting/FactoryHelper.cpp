@@ -81,28 +81,28 @@ void FactoryHelper::SetPause(bool paused) {
 }
 
 void FactoryHelper::SetInt(const std::string& key, const int& value) {
-  if (SavedData* data = ScriptSavedData()) data->mInts[key] = value;
+  if (SavedData* data = ScriptSavedData(); data && IsSavedValueKey(key)) data->mInts[key] = value;
 }
 int FactoryHelper::GetInt(const std::string& key) {
   SavedData* data = ScriptSavedData();
   return data ? ValueOr(data->mInts, key, 0) : 0;
 }
 void FactoryHelper::SetBool(const std::string& key, const bool& value) {
-  if (SavedData* data = ScriptSavedData()) data->mBools[key] = value;
+  if (SavedData* data = ScriptSavedData(); data && IsSavedValueKey(key)) data->mBools[key] = value;
 }
 bool FactoryHelper::GetBool(const std::string& key) {
   SavedData* data = ScriptSavedData();
   return data ? ValueOr(data->mBools, key, false) : false;
 }
 void FactoryHelper::SetFloat(const std::string& key, const float& value) {
-  if (SavedData* data = ScriptSavedData()) data->mFloats[key] = value;
+  if (SavedData* data = ScriptSavedData(); data && IsSavedValueKey(key)) data->mFloats[key] = value;
 }
 float FactoryHelper::GetFloat(const std::string& key) {
   SavedData* data = ScriptSavedData();
   return data ? ValueOr(data->mFloats, key, 0.0f) : 0.0f;
 }
 void FactoryHelper::SetString(const std::string& key, const std::string& value) {
-  if (SavedData* data = ScriptSavedData()) data->mStrings[key] = value;
+  if (SavedData* data = ScriptSavedData(); data && IsSavedValueKey(key)) data->mStrings[key] = value;
 }
 std::string FactoryHelper::GetString(const std::string& key) {
   SavedData* data = ScriptSavedData();

@@ -1,7 +1,6 @@
 #include "scripting/SavedData.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "core/Logger.h"
+#include "core/NameCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
@@ -25,11 +25,6 @@ namespace {
 constexpr int kQuotedLength = 60;
 
 std::string SystemError() { return std::strerror(errno); }
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // --- Reading
 
@@ -105,6 +100,7 @@ class TableReader {
     if (!ParseCount(line, count)) {
       LogLinef("%s line %d: \"%.*s\" is not an entry count; the %s table is read as empty.",
                mPath.c_str(), mLines.LineNumber(), Quoted(line), line.data(), tableName);
+      ++mBadLines;
       return true;
     }
     for (size_t entry = 0; entry < count; ++entry) {
@@ -115,6 +111,7 @@ class TableReader {
       if (!ParseValue(valueText, value)) {
         LogLinef("%s line %d: \"%.*s\" is not %s; the entry is skipped.", mPath.c_str(),
                  mLines.LineNumber(), Quoted(valueText), valueText.data(), Expected(value));
+        ++mBadLines;
         continue;
       }
       table[std::string(key)] = std::move(value);  // a repeated key keeps its last value
@@ -123,6 +120,7 @@ class TableReader {
   }
 
   int LineNumber() const { return mLines.LineNumber(); }
+  int BadLines() const { return mBadLines; }
 
  private:
   static int Quoted(std::string_view text) {
@@ -131,6 +129,7 @@ class TableReader {
 
   const std::string& mPath;
   LineReader mLines;
+  int mBadLines = 0;
 };
 
 bool ReadWholeFile(std::FILE* file, std::string& text) {
@@ -142,8 +141,8 @@ bool ReadWholeFile(std::FILE* file, std::string& text) {
 
 // --- Writing
 
-// Keys and string values are written as one line each, so a line break inside one cannot be
-// represented: it is written as a blank.
+// Keys and string values are written as one line each, so a line break inside a string value
+// cannot be represented: it is written as a blank. Keys are written as they are (see AppendTable).
 void AppendLine(std::string& out, std::string_view text) {
   const size_t start = out.size();
   out.append(text);
@@ -163,18 +162,50 @@ void AppendValue(std::string& out, float value) {
   AppendLine(out, error == std::errc() ? std::string_view(buffer, static_cast<size_t>(end - buffer)) : "0");
 }
 
+// A key for the log: bytes outside printable ASCII are shown as \xNN.
+std::string ShownKey(const std::string& key) {
+  std::string shown;
+  for (unsigned char c : key) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, c < 0x20 || c >= 0x7F ? "\\x%02X" : "%c", c);
+    shown += escaped;
+  }
+  return shown;
+}
+
 template <typename Value>
-void AppendTable(std::string& out, const std::unordered_map<std::string, Value>& table) {
+void AppendTable(std::string& out, const std::unordered_map<std::string, Value>& table, bool reportUnwritable) {
   using Entry = std::pair<const std::string, Value>;
   std::vector<const Entry*> sorted;
   sorted.reserve(table.size());
   for (const Entry& entry : table) sorted.push_back(&entry);
   std::sort(sorted.begin(), sorted.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
-  AppendLine(out, std::to_string(table.size()));
+  // A key holding a line feed, or ending in a carriage return, would read back as another key
+  // and could take its place; any other key reads back as itself.
+  const auto unwritable = [](const Entry* entry) {
+    const std::string& key = entry->first;
+    return key.find('\n') != std::string::npos || (!key.empty() && key.back() == '\r');
+  };
+  for (const Entry* entry : sorted)
+    if (reportUnwritable && unwritable(entry))
+      LogLinef("[ERROR] The saved-value key \"%s\" holds a line break; it is not saved.",
+               ShownKey(entry->first).c_str());
+  sorted.erase(std::remove_if(sorted.begin(), sorted.end(), unwritable), sorted.end());
+  AppendLine(out, std::to_string(sorted.size()));
   for (const Entry* entry : sorted) {
-    AppendLine(out, entry->first);
+    out += entry->first;
+    out += '\n';
     AppendValue(out, entry->second);
   }
+}
+
+std::string FormatTables(const SavedData& data, bool reportUnwritable = false) {
+  std::string text;
+  AppendTable(text, data.mInts, reportUnwritable);
+  AppendTable(text, data.mFloats, reportUnwritable);
+  AppendTable(text, data.mBools, reportUnwritable);
+  AppendTable(text, data.mStrings, reportUnwritable);
+  return text;
 }
 
 }  // namespace
@@ -183,25 +214,19 @@ bool SavedData::Load(const std::string& givenPath) {
   Clear();
   const std::string path = Platform::NormalizeSeparators(givenPath);
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (errno != ENOENT) {
-      LogLinef("[ERROR] cannot read %s: %s; starting with no saved values.", path.c_str(), SystemError().c_str());
-      return false;
-    }
-    if (!IsFolder(Platform::FolderOf(path))) {
-      LogLinef("%s: the folder does not exist; starting with no saved values.", path.c_str());
-      return true;
-    }
+  if (!file && errno == ENOENT) {
+    mFile.Read(path, true, {}, {});
     LogLinef("%s not found; starting with no saved values.", path.c_str());
     Save(path);  // creates the file; a failure is logged there
     return true;
   }
   std::string text;
-  const bool read = ReadWholeFile(file, text);
+  const bool read = file && ReadWholeFile(file, text);
   const std::string reason = read ? std::string() : SystemError();
-  std::fclose(file);
+  if (file) std::fclose(file);
   if (!read) {
     LogLinef("[ERROR] cannot read %s: %s; starting with no saved values.", path.c_str(), reason.c_str());
+    mFile.Read(path, false, "it cannot be read: " + reason, FormatTables(*this));
     return false;
   }
 
@@ -210,24 +235,35 @@ bool SavedData::Load(const std::string& givenPath) {
   TableReader reader(path, text);
   const bool complete = reader.Read("integers", mInts) && reader.Read("floats", mFloats) &&
                         reader.Read("booleans", mBools) && reader.Read("strings", mStrings);
-  if (!complete && !text.empty())
+  std::string why;
+  if (!complete && !text.empty()) {
     LogLinef("%s ends early after line %d; the values read so far are kept.", path.c_str(), reader.LineNumber());
+    why = "it ends early";
+  } else if (reader.BadLines() > 0) {
+    why = std::to_string(reader.BadLines()) + " line(s) did not read";
+  }
+  mFile.Read(path, why.empty(), why, FormatTables(*this));
   return true;
 }
 
 bool SavedData::Save(const std::string& givenPath) const {
   const std::string path = Platform::NormalizeSeparators(givenPath);
-  std::string text;
-  AppendTable(text, mInts);
-  AppendTable(text, mFloats);
-  AppendTable(text, mBools);
-  AppendTable(text, mStrings);
+  const std::string text = FormatTables(*this, true);
+  const std::string target = mFile.SaveTarget(path, text);
+  if (target.empty()) return true;  // not read whole and unchanged: the file stays as it is
   std::string reason;
-  if (!Platform::ReplaceFileContents(path, text, reason)) {
-    LogLinef("[ERROR] cannot save %s: %s; the old file is kept.", path.c_str(), reason.c_str());
+  if (!Platform::CreateFolderOf(target, reason) || !Platform::ReplaceFileContents(target, text, reason)) {
+    LogLinef("[ERROR] cannot save %s: %s; the old file is kept.", target.c_str(), reason.c_str());
     return false;
   }
   return true;
+}
+
+bool IsSavedValueKey(const std::string& key) {
+  const char* fault = NameFault(key);
+  if (!fault) return true;
+  LogLinef("[ERROR] The saved-value key \"%s\" holds %s; the value is not kept.", ShownKey(key).c_str(), fault);
+  return false;
 }
 
 void SavedData::Clear() {

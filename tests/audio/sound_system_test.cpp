@@ -147,6 +147,21 @@ TEST_F(SoundSystemStart, ReadsTheMasterVolumeFromTheSettingsFile) {
   }
 }
 
+// A settings file that did not read is kept at exit unless the volume was set; then the new
+// volume goes beside it.
+TEST_F(SoundSystemStart, ASettingsFileThatDidNotReadIsKept) {
+  WriteWholeFile(kSettingsDataPath, "loud\n");
+  Start();
+  EXPECT_EQ(log.CountLinesWith("SettingsData.txt was not read whole"), 1);
+  sound.reset();
+  EXPECT_EQ(ReadWholeFile(kSettingsDataPath), "loud\n");
+  Start();
+  sound->SetMasterVolume(0.5f);
+  sound.reset();
+  EXPECT_EQ(ReadWholeFile(kSettingsDataPath), "loud\n");
+  EXPECT_EQ(ReadWholeFile(std::string(kSettingsDataPath) + ".new"), "0.5\n");
+}
+
 TEST_F(SoundSystemStart, TheMasterVolumeIsClampedAppliedAndSavedAtExit) {
   Start();
   const ChannelId tone = sound->PlaySound(kTonePath, {}, 1.0f);
@@ -170,9 +185,15 @@ TEST_F(SoundSystemStart, TheMasterVolumeIsClampedAppliedAndSavedAtExit) {
   EXPECT_EQ(sound->GetMasterVolume(), 0.25f);
 }
 
-TEST_F(SoundSystemStart, AnUnwritableSettingsFolderIsReported) {
+TEST_F(SoundSystemStart, AMissingSettingsFolderIsMadeAndAnUnwritableFileReported) {
   Start();
+  sound->SetMasterVolume(0.5f);
   std::filesystem::remove_all("Resources/SavedData");
+  sound.reset();
+  EXPECT_EQ(ReadWholeFile(kSettingsDataPath), "0.5\n");
+  Start();
+  std::filesystem::remove(kSettingsDataPath);
+  std::filesystem::create_directories(std::string(kSettingsDataPath) + "/inside");
   sound.reset();
   EXPECT_EQ(log.CountLinesWith("[ERROR] The master volume was not saved"), 1);
 }

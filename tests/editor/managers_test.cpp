@@ -128,7 +128,7 @@ class Managers : public OrxTest::EditorEngine {
   int SheetTexture() const { return gGraphics->mTextures.Find("sheet"); }
 };
 
-TEST_F(Managers, AClickedThumbnailIsChosenAndASavedAnimationIsInTheTableWhenTheLevelEnds) {
+TEST_F(Managers, AClickedThumbnailIsChosenAndASavedAnimationIsOnDiskAtOnce) {
   ASSERT_GE(SheetTexture(), 0);
   SpriteSheet* sheet = gGraphics->mSprites.SheetOfTexture(SheetTexture());
   ASSERT_NE(sheet, nullptr);
@@ -146,8 +146,8 @@ TEST_F(Managers, AClickedThumbnailIsChosenAndASavedAnimationIsInTheTableWhenTheL
   const int id = RegisterChosenAnimation(gAnimationManager);
   ASSERT_GE(id, 0);
   EXPECT_EQ(gGraphics->GetAnimation2DIndex("walk"), id);
-  mEngine->mGameStateManager.mNext = kStatePlayTest;  // the level ends: the tables are written
-  Frames(2);
+  EXPECT_EQ(CountLinesStartingWith("Animation \"walk\" saved to Resources/animation2d.dat"), 1u);
+  // Written before the level ends (and before any exit).
   std::vector<Animation2DTableEntry> table;
   std::string error;
   ASSERT_TRUE(ParseAnimation2DTable(OrxTest::ReadWholeFile(mScratch / "Resources/animation2d.dat"), table, error))

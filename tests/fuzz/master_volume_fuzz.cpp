@@ -24,10 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
-  const float volume = Framework::LoadMasterVolume(path);
+  Framework::RewrittenFile file;
+  const float volume = Framework::LoadMasterVolume(path, file);
   std::string reason;
-  if (!Framework::SaveMasterVolume(path, volume, reason)) std::abort();
-  const float saved = Framework::LoadMasterVolume(path);
+  if (!Framework::SaveMasterVolume(path, volume, file, reason)) std::abort();
+  const float saved = Framework::LoadMasterVolume(path, file);
   if (Framework::MasterVolumeText(saved) != Framework::MasterVolumeText(volume)) std::abort();
   std::remove(path.c_str());
   return 0;

@@ -128,45 +128,100 @@ TEST_F(SpriteTables, NamesTheTableCouldNotReadBackAreRefused) {
   EXPECT_EQ(sprites.Animation2DCount(), 0);
 }
 
+// A table file with a damaged entry: the good entries are used, the file keeps its bytes while
+// the table is as read, and a changed table is written beside it.
+TEST_F(SpriteTables, ADamagedTableFileIsKeptAndAChangedTableIsWrittenBesideIt) {
+  const std::string sheets = "3\na\n4\n2\nzz\nx\n1\nc\n2\n2\n";
+  const std::string animations = "3\nwalk\na\n2\n0\n1\nrun\na\nx\n0\njump\na\n1\n3\n";
+  WriteWholeFile(Path("spritesheets.dat"), sheets);
+  WriteWholeFile(Path("animation2d.dat"), animations);
+  sprites.LoadSpriteSheets(Path("spritesheets.dat"), textures);
+  sprites.LoadAnimations2D(Path("animation2d.dat"), textures);
+  EXPECT_EQ(sprites.SheetOfTexture(textures.Find("a"))->mFrameWidth, 128);  // the 4 x 2 grid before...
+  EXPECT_EQ(sprites.SheetOfTexture(textures.Find("c"))->mFrameWidth, 32);   // ... and the one after the damage
+  EXPECT_EQ(sprites.Animation2DNames(), (std::vector<std::string>{"walk", "jump"}));
+  EXPECT_EQ(log.CountLinesWith("was not read whole"), 2);
+
+  ASSERT_TRUE(sprites.SaveSpriteSheets(Path("spritesheets.dat"), textures));
+  ASSERT_TRUE(sprites.SaveAnimations2D(Path("animation2d.dat")));
+  EXPECT_EQ(ReadWholeFile(Path("spritesheets.dat")), sheets);
+  EXPECT_EQ(ReadWholeFile(Path("animation2d.dat")), animations);
+  EXPECT_FALSE(std::filesystem::exists(Path("animation2d.dat.new")));
+
+  ASSERT_TRUE(SetSheetGrid(*sprites.SheetOfTexture(textures.Find("a")), 2, 2));
+  ASSERT_EQ(sprites.AddAnimation2D({4}, "hop", textures.Find("a"), textures), 2);
+  std::string savedTo;
+  ASSERT_TRUE(sprites.SaveSpriteSheets(Path("spritesheets.dat"), textures));
+  ASSERT_TRUE(sprites.SaveAnimations2D(Path("animation2d.dat"), &savedTo));
+  EXPECT_EQ(savedTo, Path("animation2d.dat.new"));
+  EXPECT_EQ(ReadWholeFile(Path("spritesheets.dat")), sheets);
+  EXPECT_EQ(ReadWholeFile(Path("animation2d.dat")), animations);
+  EXPECT_EQ(ReadWholeFile(Path("spritesheets.dat.new")), "2\na\n2\n2\nc\n2\n2\n");
+  EXPECT_EQ(ReadWholeFile(Path("animation2d.dat.new")), "3\nwalk\na\n2\n0\n1\njump\na\n1\n3\nhop\na\n1\n4\n");
+}
+
+TEST_F(SpriteTables, ATableFileThatCannotBeReadIsNotWrittenOver) {
+  std::filesystem::create_directory(Path("animation2d.dat"));  // opens, but does not read
+  sprites.LoadAnimations2D(Path("animation2d.dat"), textures);
+  EXPECT_EQ(log.CountLinesWith("animation2d.dat was not read whole (it cannot be read"), 1);
+  EXPECT_TRUE(sprites.SaveAnimations2D(Path("animation2d.dat")));  // nothing to write
+  EXPECT_EQ(log.CountLinesWith("Failed to write"), 0);
+  ASSERT_EQ(sprites.AddAnimation2D({1}, "hop", textures.Find("c"), textures), 0);
+  EXPECT_TRUE(sprites.SaveAnimations2D(Path("animation2d.dat")));
+  EXPECT_EQ(ReadWholeFile(Path("animation2d.dat.new")), "1\nhop\nc\n1\n1\n");
+  EXPECT_TRUE(std::filesystem::is_directory(Path("animation2d.dat")));
+}
+
 // ---------------------------------------------------------------- the text formats
 
-TEST(SpriteTableText, DamagedTablesKeepTheEntriesBeforeTheFault) {
+// Each case lists the names of the entries read.
+TEST(SpriteTableText, DamagedEntriesAreSkippedAndTheEntriesAfterThemRead) {
   const struct {
     const char* text;
-    size_t sheetsKept;
+    const char* names;
     bool ok;
   } sheetCases[] = {
-      {"", 0, true},
-      {"0\n", 0, true},
-      {"2\na\n4\n2\nb\n1\n1\n", 2, true},
-      {"3\na\n4\n2\nb\n1\n", 1, false},  // short
-      {"2\na\nfour\n2\n", 0, false},     // not a number
-      {"-1\n", 0, false},
-      {"x\n", 0, false},
+      {"", "", true},
+      {"0\n", "", true},
+      {"2\na\n4\n2\nb\n1\n1\n", "a b", true},
+      {"1\na\n4\n2\nb\nx\n", "a", true},                         // words after the counted entries
+      {"3\na\n4\n2\nb\n1\n", "a", false},                        // short
+      {"2\na\nfour\n2\n", "", false},                            // not a number
+      {"3\na\n4\n2\nb\nx\n1\nc\n2\n2\n", "a c", false},          // a damaged column count
+      {"3\na\n4\nb\n1\n1\nc\n2\n2\n", "b c", false},             // an entry cut short
+      {"x\na\n4\n2\nc\n2\n2\n", "a c", false},                   // no count: every entry is read
+      {"-1\n", "", false},
   };
   for (const auto& c : sheetCases) {
     SCOPED_TRACE(c.text);
     std::vector<SheetTableEntry> entries;
     std::string error;
     EXPECT_EQ(ParseSheetTable(c.text, entries, error), c.ok) << error;
-    EXPECT_EQ(entries.size(), c.sheetsKept);
+    std::string names;
+    for (const SheetTableEntry& entry : entries) names += (names.empty() ? "" : " ") + entry.textureName;
+    EXPECT_EQ(names, c.names);
   }
   const struct {
     const char* text;
-    size_t kept;
+    const char* names;
     bool ok;
   } animationCases[] = {
-      {"1\nwalk\na\n2\n0\n1\n", 1, true},
-      {"2\nwalk\na\n2\n0\n1\nrun\na\n3\n0\n", 1, false},  // fewer frames than it says
-      {"1\nwalk\na\n-2\n", 0, false},
-      {"1\nwalk\na\n2000000000\n1\n", 0, false},  // a huge count is bounded by the file
+      {"1\nwalk\na\n2\n0\n1\n", "walk", true},
+      {"2\nwalk\na\n2\n0\n1\nrun\na\n3\n0\n", "walk", false},  // fewer frames than it says, at the end
+      {"3\nwalk\na\n2\n0\n1\nrun\na\n3\n0\njump\na\n1\n3\n", "walk jump", false},  // ... in the middle
+      {"3\nwalk\na\n2\n0\n1\nrun\na\nx\n0\n1\njump\na\n1\n3\n", "walk jump", false},  // a bad frame count
+      {"3\nwalk\na\n2\n0\n1\nrun\na\n2\n0\nx\njump\na\n1\n3\n", "walk jump", false},  // a bad frame
+      {"1\nwalk\na\n-2\n", "", false},
+      {"1\nwalk\na\n2000000000\n1\n", "", false},  // a huge count is bounded by the file
   };
   for (const auto& c : animationCases) {
     SCOPED_TRACE(c.text);
     std::vector<Animation2DTableEntry> entries;
     std::string error;
     EXPECT_EQ(ParseAnimation2DTable(c.text, entries, error), c.ok) << error;
-    EXPECT_EQ(entries.size(), c.kept);
+    std::string names;
+    for (const Animation2DTableEntry& entry : entries) names += (names.empty() ? "" : " ") + entry.name;
+    EXPECT_EQ(names, c.names);
   }
 }
 

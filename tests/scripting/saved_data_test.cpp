@@ -99,13 +99,35 @@ TEST_F(SavedDataFile, WrittenFormIsOneItemPerLineSortedByKey) {
             "1\nname\nAnn\n");
 }
 
-TEST_F(SavedDataFile, LineBreaksInKeysAndStringsAreSavedAsBlanks) {
+TEST_F(SavedDataFile, LineBreaksInStringsAreSavedAsBlanks) {
   SavedData saved;
-  saved.mStrings = {{"two\nlines", "carriage\rreturn\r\n"}};
-  saved.mInts = {{"a\nb", 1}};
+  saved.mStrings = {{"two lines", "carriage\rreturn\r\n"}};
   const SavedData loaded = SaveAndLoad(saved, mPath);
   EXPECT_EQ(loaded.mStrings, (std::unordered_map<std::string, std::string>{{"two lines", "carriage return  "}}));
-  EXPECT_EQ(loaded.mInts, (std::unordered_map<std::string, int32_t>{{"a b", 1}}));
+}
+
+// Two keys never become one on save: a key the file could not hold as itself is not written.
+TEST_F(SavedDataFile, KeysThatDifferStayApart) {
+  SavedData saved;
+  saved.mInts = {{"a\rb", 1}, {"a b", 2}, {"c\n", 3}, {"c ", 4}, {"d\r", 5}, {"d", 6}, {"\x03r", 7}, {"?r", 8}};
+  const SavedData loaded = SaveAndLoad(saved, mPath);
+  EXPECT_EQ(loaded.mInts, (std::unordered_map<std::string, int32_t>{
+                              {"a\rb", 1}, {"a b", 2}, {"c ", 4}, {"d", 6}, {"\x03r", 7}, {"?r", 8}}));
+  EXPECT_EQ(mLog.CountLinesWith("holds a line break; it is not saved"), 2);
+}
+
+TEST(SavedValueKeys, KeysThatWouldNotReadBackAsThemselvesAreRefusedWithOneLine) {
+  const struct {
+    const char* key;
+    bool accepted;
+  } cases[] = {{"lives", true},      {"two words", true},  {"", true},         {"caf\xC3\xA9", true},
+               {"a\rb", false},      {"\x03r", false},     {"tab\t", false},   {"del\x7F", false},
+               {"\xFFr", false},     {"caf\xC3", false},   {"\xED\xA0\x80", false}};
+  for (const auto& c : cases) {
+    OrxTest::CapturedLog log;
+    EXPECT_EQ(Framework::IsSavedValueKey(c.key), c.accepted) << c.key;
+    EXPECT_EQ(log.CountLinesWith("[ERROR] The saved-value key"), c.accepted ? 0 : 1) << c.key;
+  }
 }
 
 TEST_F(SavedDataFile, FileOfTheOldWriterReads) {
@@ -168,12 +190,16 @@ TEST_F(SavedDataFile, MissingFileGivesEmptyTablesAndIsCreated) {
   EXPECT_EQ(mLog.CountLinesWith("not found"), 1);
 }
 
-TEST_F(SavedDataFile, MissingFolderGivesEmptyTablesAndCreatesNothing) {
+TEST_F(SavedDataFile, AMissingFolderIsMadeWithTheFile) {
   SavedData data;
   EXPECT_TRUE(data.Load(mScratch / "SavedData/PlayerData.txt"));
   EXPECT_TRUE(data.mInts.empty() && data.mFloats.empty() && data.mBools.empty() && data.mStrings.empty());
-  EXPECT_TRUE(FilesInFolder().empty());
-  EXPECT_EQ(mLog.CountLinesWith("folder does not exist"), 1);
+  EXPECT_EQ(OrxTest::ReadWholeFile(mScratch / "SavedData/PlayerData.txt"), "0\n0\n0\n0\n");
+  fs::remove_all(mScratch / "SavedData");
+  data.mInts["lives"] = 3;
+  EXPECT_TRUE(data.Save(mScratch / "SavedData/PlayerData.txt"));
+  EXPECT_EQ(OrxTest::ReadWholeFile(mScratch / "SavedData/PlayerData.txt"), "1\nlives\n3\n0\n0\n0\n");
+  EXPECT_EQ(mLog.CountLinesWith("[ERROR]"), 0);
 }
 
 TEST_F(SavedDataFile, EmptyFileGivesEmptyTablesQuietly) {
@@ -184,19 +210,26 @@ TEST_F(SavedDataFile, EmptyFileGivesEmptyTablesQuietly) {
   EXPECT_EQ(mLog.CountLinesWith("PlayerData"), 0);
 }
 
-TEST_F(SavedDataFile, UnreadableFileFailsWithEmptyTables) {
-  fs::create_directory(mPath);
+TEST_F(SavedDataFile, UnreadableFileFailsWithEmptyTablesAndIsNeverWrittenOver) {
+  fs::create_directory(mPath);  // opens, but does not read
   SavedData data;
   data.mInts["stale"] = 1;
   EXPECT_FALSE(data.Load(mPath));
   EXPECT_TRUE(data.mInts.empty());
   EXPECT_EQ(mLog.CountLinesWith("[ERROR] cannot read"), 1);
+  EXPECT_EQ(mLog.CountLinesWith("PlayerData.txt was not read whole (it cannot be read"), 1);
+  EXPECT_TRUE(data.Save(mPath));  // unchanged: nothing is written
+  EXPECT_EQ(mLog.CountLinesWith("[ERROR] cannot save"), 0);
+  data.mInts["lives"] = 3;
+  EXPECT_TRUE(data.Save(mPath));
+  EXPECT_TRUE(fs::is_directory(mPath));
+  EXPECT_EQ(OrxTest::ReadWholeFile(mPath + ".new"), "1\nlives\n3\n0\n0\n0\n");
 }
 
-TEST_F(SavedDataFile, SaveIntoAMissingFolderFails) {
+TEST_F(SavedDataFile, SaveBelowAMissingFolderFails) {
   SavedData data;
   data.mInts["lives"] = 3;
-  EXPECT_FALSE(data.Save(mScratch / "SavedData/PlayerData.txt"));
+  EXPECT_FALSE(data.Save(mScratch / "Resources/SavedData/PlayerData.txt"));
   EXPECT_TRUE(FilesInFolder().empty());
   EXPECT_EQ(mLog.CountLinesWith("[ERROR] cannot save"), 1);
 }
@@ -303,10 +336,22 @@ TEST_P(SavedDataDamaged, KeepsTheGoodEntriesAndLogsOnce) {
   EXPECT_EQ(loaded.mFloats, file.floats);
   EXPECT_EQ(loaded.mBools, file.bools);
   EXPECT_EQ(loaded.mStrings, file.strings);
-  EXPECT_EQ(log.CountLinesWith("PlayerData.txt"), file.logged ? 1 : 0) << log.Text();
-  if (file.logged) {
-    EXPECT_EQ(log.CountLinesWith(file.logged), 1) << log.Text();
-  }
+  // The fault's line and the one that says the file is kept.
+  EXPECT_EQ(log.CountLinesWith("PlayerData.txt"), file.logged ? 2 : 0) << log.Text();
+  if (!file.logged) return;
+  EXPECT_EQ(log.CountLinesWith(file.logged), 1) << log.Text();
+  EXPECT_EQ(log.CountLinesWith("PlayerData.txt was not read whole"), 1) << log.Text();
+
+  // The damaged file keeps its bytes; a changed table goes beside it.
+  EXPECT_TRUE(loaded.Save(path));
+  EXPECT_EQ(OrxTest::ReadWholeFile(path), file.text);
+  loaded.mInts["added"] = 1;
+  EXPECT_TRUE(loaded.Save(path));
+  EXPECT_EQ(OrxTest::ReadWholeFile(path), file.text);
+  SavedData beside;
+  EXPECT_TRUE(beside.Load(path + ".new"));
+  EXPECT_EQ(beside.mInts, loaded.mInts);
+  EXPECT_EQ(beside.mStrings, loaded.mStrings);
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedData, SavedDataDamaged, ::testing::ValuesIn(kDamagedFiles),

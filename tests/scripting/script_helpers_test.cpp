@@ -269,6 +269,14 @@ TEST_F(ScriptHelpersTest, SavedValuesGoToTheTablesAndReadingAnAbsentKeyAddsNothi
   EXPECT_TRUE(Call(kFactorySlots, 17, probe).flagResult);
   EXPECT_EQ(Call(kFactorySlots, 19, probe).numberResult, 2.5f);
   EXPECT_EQ(Call(kFactorySlots, 21, probe).textResult, "Ann Lee");
+
+  // A key that would not read back as itself is refused where the script makes it.
+  probe.text = "a\rb";
+  for (int slot : {14, 16, 18, 20}) Call(kFactorySlots, slot, probe);
+  EXPECT_EQ(logic->mSavedData.mInts.count("a\rb") + logic->mSavedData.mBools.count("a\rb") +
+                logic->mSavedData.mFloats.count("a\rb") + logic->mSavedData.mStrings.count("a\rb"),
+            0u);
+  EXPECT_EQ(log.CountLinesWith("[ERROR] The saved-value key \"a\\x0Db\" holds a control character"), 4);
 }
 
 TEST_F(ScriptHelpersTest, StateSlotsAndTheShadowFocus) {
