@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/NameCheck.h"
 #include "platform/Utf8.h"
 
 namespace Framework {
@@ -12,7 +13,6 @@ namespace {
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return IsNameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
 bool IsTextChar(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
-bool IsControl(uint32_t codePoint) { return codePoint < 0x20 || codePoint == 0x7F; }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ std::string PlainNameOf(const std::string& name) {
   while (at < end) {
     int length = 1;
     uint32_t codePoint = 0;
-    if (Platform::DecodeWellFormed(at, end, length, codePoint) && !IsControl(codePoint))
+    if (Platform::DecodeWellFormed(at, end, length, codePoint) && !IsControlCharacter(codePoint))
       plain.append(reinterpret_cast<const char*>(at), size_t(length));
     else
       plain += '?';
@@ -56,8 +56,6 @@ std::string PlainNameOf(const std::string& name) {
   return plain;
 }
 
-// A piece that is not plain always becomes another byte sequence, so the two agree only when
-// every piece was plain.
-bool IsPlainName(const std::string& name) { return PlainNameOf(name) == name; }
+bool IsPlainName(const std::string& name) { return NameFault(name) == nullptr; }
 
 }  // namespace Framework
