@@ -28,6 +28,7 @@
 #include "objects/LevelFile.h"
 #include "objects/ObjectId.h"
 #include "objects/Transform.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/Clock.h"
 #include "platform/MessageCodes.h"
 #include "platform/VirtualKeys.h"
@@ -272,6 +273,37 @@ TEST_F(EditorSession, FileUndoAndPlayKeysWorkWhileTheConsoleLineHasTheKeyboard) 
   Press(Platform::VK_ESCAPE);
   Press(kKeyF5);
   EXPECT_EQ(State(), kStatePlayTest);
+}
+
+// xdotool and fast hands deliver a chord's messages between two frames: Ctrl goes down and up
+// again around the key, or goes up in the key's own frame.
+TEST_F(EditorSession, ChordsWhoseCtrlLastedUnderAFrameStillReachTheirShortcuts) {
+  ASSERT_NE(gPhysics, nullptr);
+  const bool physicsAtStart = gPhysics->mPhysicsActive;
+  for (int toggle = 1; toggle <= 2; ++toggle) {
+    for (uint32_t message : {Platform::WM_KEYDOWN, Platform::WM_KEYUP}) {
+      Send(message, Platform::VK_CONTROL);
+      Send(message, 'P');
+    }
+    Frames(1);
+    EXPECT_EQ(gPhysics->mPhysicsActive, toggle == 1 ? !physicsAtStart : physicsAtStart) << "Ctrl+P number " << toggle;
+  }
+
+  ImGuiWindow* console = ImGui::FindWindowByName("ORXConsole");
+  ASSERT_NE(console, nullptr);
+  const float footer = OrxTest::EditorLayout::kPadding + ImGui::GetFontSize() + 2.0f * OrxTest::EditorLayout::kSpacingY +
+                       1.0f + 0.5f * Layout().FrameHeight();
+  Click({console->Pos.x + 60.0f, console->Pos.y + console->Size.y - footer});
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  Type("HELP");
+  Send(Platform::WM_KEYDOWN, Platform::VK_CONTROL);
+  Frames(1);
+  Send(Platform::WM_KEYDOWN, 'A');
+  Send(Platform::WM_KEYUP, 'A');
+  Send(Platform::WM_KEYUP, Platform::VK_CONTROL);
+  Frames(1);
+  Type("x");
+  EXPECT_STREQ(mEditor->mConsole.InputLine(), "x") << "Ctrl+A selected the line, so typing replaced it";
 }
 
 // The Edit menu's managers are not built yet: choosing one leaves no dialog open to block the
