@@ -176,10 +176,11 @@ void LevelEditor::NewImGuiFrame(float dt) {
 void LevelEditor::Update(float dt) {
   ImGui::SetCurrentContext(mImGui);
   HandleFunctionKeys();
-  if (mHidden || !gCoreEngine) return;
-  const int32_t state = gCoreEngine->mGameStateManager.mCurrent;
-  if (state == kStatePlayTest) PlayTestFrame(dt);
-  else if (state == kStateEditor) EditorFrame(dt);
+  const int32_t state = gCoreEngine ? gCoreEngine->mGameStateManager.mCurrent : 0;
+  const bool buildsFrame = !mHidden && gCoreEngine && (state == kStatePlayTest || state == kStateEditor);
+  if (buildsFrame && state == kStatePlayTest) PlayTestFrame(dt);
+  else if (buildsFrame) EditorFrame(dt);
+  ShareMouseWithCameras(buildsFrame);
 }
 
 void LevelEditor::HandleFunctionKeys() {

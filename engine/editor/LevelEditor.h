@@ -196,6 +196,8 @@ class LevelEditor final : public System {
   // The renderer's active camera (EditorCamera.cpp); nothing happens without a renderer.
   void ResetActiveCamera();
   void SetActiveCameraTarget(const gmath::vec3& target);
+  // Whether the wheel and the drags of the next frame are kept from the cameras.
+  void ShareMouseWithCameras(bool builtFrame);
 
   bool KeyTriggered(int key) const;
   bool KeyHeld(int key) const;

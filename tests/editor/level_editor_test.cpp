@@ -275,6 +275,63 @@ TEST_F(EditorSession, FileUndoAndPlayKeysWorkWhileTheConsoleLineHasTheKeyboard) 
   EXPECT_EQ(State(), kStatePlayTest);
 }
 
+class EditorCameraMouse : public EditorSession {
+ protected:
+  Camera& EditorCamera() { return *gGraphics->mCameraManager.GetCamera(0); }
+  void MoveTo(Point point) {
+    Send(Platform::WM_MOUSEMOVE, 0, Platform::PackLowHigh(int(point.x), int(point.y)));
+    Frames(2);
+  }
+  void Wheel(int notches) {
+    Send(Platform::WM_MOUSEWHEEL, uint64_t(Platform::PackLowHigh(0, notches * Platform::WHEEL_DELTA)));
+    Frames(1);
+  }
+  // The button goes down at one point, the pointer moves to the other in steps, the button goes
+  // up there. Returns how far the camera turned on the way.
+  float Drag(uint32_t down, uint32_t up, Point from, Point to) {
+    MoveTo(from);
+    const float phiBefore = EditorCamera().phi;
+    Send(down, 0, Platform::PackLowHigh(int(from.x), int(from.y)));
+    Frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      const float t = float(step) / 4.0f;
+      MoveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    Send(up, 0, Platform::PackLowHigh(int(to.x), int(to.y)));
+    Frames(1);
+    return EditorCamera().phi - phiBefore;
+  }
+  Point OverTheObjectList() const { return {60.0f, 300.0f}; }
+  Point OverTheView() const { return {float(mEditor->mWindowWidth) * 0.5f, float(mEditor->mWindowHeight) * 0.3f}; }
+};
+
+TEST_F(EditorCameraMouse, WheelAndDragsReachTheCameraOnlyWhereNoWindowWantsTheMouse) {
+  ASSERT_NE(gGraphics, nullptr);
+  EditorCamera().mode = kCameraOrbit;
+  MoveTo(OverTheView());
+  ASSERT_FALSE(ImGui::GetIO().WantCaptureMouse) << "the view point lies outside every window";
+  gmath::vec3 eye = EditorCamera().position;
+  Wheel(1);
+  EXPECT_NE(EditorCamera().position.z, eye.z) << "the wheel over the view zooms";
+
+  MoveTo(OverTheObjectList());
+  ASSERT_TRUE(ImGui::GetIO().WantCaptureMouse);
+  eye = EditorCamera().position;
+  Wheel(1);
+  Wheel(1);
+  EXPECT_EQ(EditorCamera().position.z, eye.z) << "the wheel over the object list scrolls only the list";
+
+  EXPECT_EQ(Drag(Platform::WM_RBUTTONDOWN, Platform::WM_RBUTTONUP, OverTheObjectList(), OverTheView()), 0.0f)
+      << "a right drag that starts on a panel leaves the camera alone, also once it is over the view";
+  EXPECT_NE(Drag(Platform::WM_RBUTTONDOWN, Platform::WM_RBUTTONUP, OverTheView(), OverTheObjectList()), 0.0f)
+      << "a right drag that starts in the view turns the camera, also over a panel";
+  const gmath::vec3 target = EditorCamera().target;
+  Drag(Platform::WM_MBUTTONDOWN, Platform::WM_MBUTTONUP, OverTheObjectList(), OverTheView());
+  EXPECT_EQ(EditorCamera().target.x, target.x) << "a middle drag that starts on a panel does not move the view";
+  EXPECT_EQ(EditorCamera().target.y, target.y);
+  EXPECT_EQ(EditorCamera().target.z, target.z);
+}
+
 // xdotool and fast hands deliver a chord's messages between two frames: Ctrl goes down and up
 // again around the key, or goes up in the key's own frame.
 TEST_F(EditorSession, ChordsWhoseCtrlLastedUnderAFrameStillReachTheirShortcuts) {
