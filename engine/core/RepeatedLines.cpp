@@ -41,7 +41,11 @@ void RepeatedLineFilter::FlushAll(const Writer& write) {
 }
 
 std::string RepeatedLineFilter::CountLine(const Recent& recent) {
-  return recent.line + " (repeated " + std::to_string(recent.repeats) + (recent.repeats == 1 ? " time)" : " times)");
+  // A message that ends its own line keeps that ending after the count.
+  const size_t end = recent.line.find_last_not_of("\r\n") + 1;
+  std::string line = recent.line.substr(0, end);
+  line += " (repeated " + std::to_string(recent.repeats) + (recent.repeats == 1 ? " time)" : " times)");
+  return line + recent.line.substr(end);
 }
 
 }  // namespace Framework

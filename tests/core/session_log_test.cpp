@@ -101,7 +101,10 @@ std::vector<std::string> Messages(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   std::getline(lines, line);  // the banner
-  while (std::getline(lines, line)) messages.push_back(line.substr(line.find(" : ") + 3));
+  while (std::getline(lines, line)) {
+    const size_t prefixEnd = line.find(" : ");
+    messages.push_back(prefixEnd == std::string::npos ? line : line.substr(prefixEnd + 3));
+  }
   return messages;
 }
 
@@ -128,11 +131,14 @@ TEST_F(RepeatedLogLines, ACopyWithinASecondIsCountedUntilAnotherLineComes) {
     At(frame / 60.0);
     mLog.WriteLine("0 0 -1");
   }
+  mLog.WriteLine("using\n");
+  mLog.WriteLine("using\n");
   mLog.WriteLine("[SAVED] Level1");
   At(1.5);
   mLog.WriteLine("0 0 -1");  // its last writing is more than a second old
   EXPECT_EQ(CloseAndRead(),
-            (std::vector<std::string>{"0 0 -1", "0 0 -1 (repeated 58 times)", "[SAVED] Level1", "0 0 -1"}));
+            (std::vector<std::string>{"0 0 -1", "0 0 -1 (repeated 58 times)", "using", "", "using (repeated 1 time)", "",
+                                      "[SAVED] Level1", "0 0 -1"}));
 }
 
 TEST_F(RepeatedLogLines, InterleavedRepeatsAreCountedOnceASecondAndNoCopyIsLost) {
