@@ -163,6 +163,7 @@ class LevelEditor final : public System {
   bool mHidden = false;
   bool mHasWindow = false;
   bool mFirstFramePrepared = false;
+  bool mResetWindowsHeld = false;  // Reset Windows was asked for in the last frame
 
   // The dialogs' names: the Save File field, the level chosen in Load File (it becomes
   // CurrentLevelName only when the load is confirmed) and the level chosen in Merge File.
@@ -183,6 +184,8 @@ class LevelEditor final : public System {
   void DrawObjectList();
   void DrawInspector();
   void DrawWorldSettings();
+  void DrawProfiler();
+  void EndResetWindows();
   void PickInViewport();
   void GroupSelection();
   void DrawScriptColumn();

@@ -62,9 +62,11 @@ class EditorSession : public ::testing::Test {
     mEditor = mEngine->GetSystem<LevelEditor>(kLevelEditor);
     mWindow = mEngine->GetSystem<WindowSystem>(kWindowSystem);
     ImGui::GetIO().IniFilename = nullptr;
+    BeforeFirstFrame();
     Frames(2);
   }
   virtual int32_t FirstState() const { return kStateEditor; }
+  virtual void BeforeFirstFrame() {}
   void TearDown() override {
     mEngine->Shutdown();
     mEngine->DestroySystems();
@@ -274,6 +276,65 @@ TEST_F(EditorSession, FileUndoAndPlayKeysWorkWhileTheConsoleLineHasTheKeyboard) 
   Press(kKeyF5);
   EXPECT_EQ(State(), kStatePlayTest);
 }
+
+// The editor's first start on a screen of the parameter's size, with no saved layout.
+class FirstLayout : public EditorSession, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void BeforeFirstFrame() override {
+    Send(Platform::WM_SIZE, Platform::SIZE_RESTORED, Platform::PackLowHigh(GetParam().first, GetParam().second));
+  }
+  struct Shown {
+    std::string name;
+    ImRect rect;
+  };
+  // The top-level windows Dear ImGui drew in the last frame.
+  static std::vector<Shown> ShownWindows() {
+    std::vector<Shown> shown;
+    for (ImGuiWindow* window : GImGui->Windows)
+      if (window->WasActive && !(window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip)))
+        shown.push_back({window->Name, window->Rect()});
+    return shown;
+  }
+  void ExpectEveryWindowVisible() {
+    const ImRect screen(0.0f, 0.0f, float(GetParam().first), float(GetParam().second));
+    // Panels that share an edge may cover each other's border line, no more.
+    constexpr float kSharedEdge = 2.0f;
+    const std::vector<Shown> shown = ShownWindows();
+    for (const Shown& window : shown) {
+      EXPECT_NE(window.name, "Debug##Default") << "a widget was drawn outside every window";
+      EXPECT_TRUE(screen.Contains(window.rect)) << window.name << " reaches off the screen";
+      for (const Shown& other : shown) {
+        if (&other <= &window) continue;
+        ImRect overlap = window.rect;
+        overlap.ClipWithFull(other.rect);
+        EXPECT_TRUE(overlap.GetWidth() <= kSharedEdge || overlap.GetHeight() <= kSharedEdge)
+            << window.name << " and " << other.name << " overlap by " << overlap.GetWidth() << " x "
+            << overlap.GetHeight();
+      }
+    }
+    for (const char* name :
+         {"##objectbar", "Component Editor", "ORXConsole", "World Settings", "System Profiles (MS)", "Camera #No."})
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& window) { return window.name == name; }))
+          << name << " is open";
+  }
+};
+
+TEST_P(FirstLayout, EveryWindowOpensOnTheScreenClearOfTheOthersAndResetWindowsReturnsThere) {
+  gFactory->AddComponent(MakeObject("Camera"), "CameraComponent");  // it opens its picture window
+  mEditor->mSelection = {0};
+  Frames(3);
+  ExpectEveryWindowVisible();
+  // Moved out of place and back again.
+  for (const char* name : {"World Settings", "System Profiles (MS)", "ORXConsole", "Camera #No."})
+    ImGui::SetWindowPos(name, ImVec2(float(GetParam().first) * 0.4f, float(GetParam().second) * 0.4f));
+  Frames(1);
+  Click(Layout().FileMenu());
+  Click({Layout().FileMenuItem(0).x, Layout().FileMenuItem(5).y});
+  Frames(3);
+  ExpectEveryWindowVisible();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout, ::testing::Values(std::pair{1366, 768}, std::pair{1920, 1080}));
 
 class EditorCameraMouse : public EditorSession {
  protected:
