@@ -15,6 +15,9 @@ namespace Framework {
 namespace {
 
 constexpr float kColumnWidth = 240.0f;
+// Its four columns keep their width in the narrower home beside the console: the window scrolls
+// sideways to them.
+constexpr float kColumnsWidth = 4.0f * (kColumnWidth + 20.0f) - 16.0f;
 constexpr float kCheckboxColumn = 120.0f;
 constexpr float kLightDragSpeed = 0.01f;
 constexpr float kGammaDragSpeed = 0.1f;
@@ -112,7 +115,8 @@ void LevelEditor::DrawWorldSettings() {
   const ImGuiCond placement = ResetWindowsFlag ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
   ImGui::SetNextWindowPos(ImVec2(left, top), placement, ImVec2(0.0f, 0.0f));
   ImGui::SetNextWindowSize(ImVec2(float(mWindowWidth) - left, float(mWindowHeight) - top), placement);
-  if (!ImGui::Begin("World Settings")) {
+  ImGui::SetNextWindowContentSize(ImVec2(kColumnsWidth, 0.0f));
+  if (!ImGui::Begin("World Settings", nullptr, ImGuiWindowFlags_HorizontalScrollbar)) {
     ImGui::End();
     return;
   }
