@@ -10,7 +10,7 @@ namespace Framework {
 // How long a written line keeps its later copies from being written again.
 inline constexpr int64_t kRepeatWindowNanoseconds = 1'000'000'000;
 
-// Keeps lines that repeat every frame from filling a log or the console: a line identical to
+// Keeps lines that repeat every frame from filling the session log: a line identical to
 // one written in the last second is counted instead of written, and the count is written as
 // "<line> (repeated N times)" before the next new line, once that second has passed, or when
 // the owner flushes (at shutdown). Nothing is dropped: every copy is either written or counted.
