@@ -1,5 +1,6 @@
 #include "core/CoreEngine.h"
 
+#include "core/Logger.h"
 #include "core/Profiler.h"
 #include "platform/Clock.h"
 
@@ -97,6 +98,7 @@ void CoreEngine::RunFrame() {
   mNextFrameTime = mFrameTimer.EndFrame();
   gDeltaTime = mNextFrameTime;
   RecordProfileSample(0, frameTime * 1000.0f);
+  FlushDueLogRepeats();
 }
 
 void CoreEngine::Shutdown() {

@@ -3,8 +3,21 @@
 #include <algorithm>
 
 #include "core/InputSystem.h"
+#include "platform/VirtualKeys.h"
 
 namespace Framework {
+
+namespace {
+
+constexpr size_t kModifierKeys[] = {Platform::VK_SHIFT, Platform::VK_CONTROL, Platform::VK_MENU};
+
+bool IsModifier(size_t key) {
+  for (size_t modifier : kModifierKeys)
+    if (key == modifier) return true;
+  return false;
+}
+
+}  // namespace
 
 bool Input::IsTriggered(int key) const {
   return IsQueryable(key) && mCurrentKeys[size_t(key)] && !mPreviousKeys[size_t(key)];
@@ -41,9 +54,18 @@ gmath::vec3 Input::ScreenPointer() const {
 
 void Input::SetNextKey(uint64_t key, bool down) {
   if (key >= uint64_t(kKeyCount)) return;
-  if (down && !mNextKeys[size_t(key)]) mPressedSinceUpdate.set(size_t(key));
+  if (down && !mNextKeys[size_t(key)]) {
+    mPressedSinceUpdate.set(size_t(key));
+    NoteModifiersAround(size_t(key));
+  }
   if (!down && mPressedSinceUpdate[size_t(key)]) mTappedSinceUpdate.set(size_t(key));
   mNextKeys[size_t(key)] = down;
+}
+
+void Input::NoteModifiersAround(size_t pressedKey) {
+  if (IsModifier(pressedKey)) return;
+  for (size_t modifier : kModifierKeys)
+    if (mNextKeys[modifier]) mModifiersAroundPress.set(modifier);
 }
 
 void Input::Update() {
@@ -53,10 +75,11 @@ void Input::Update() {
 }
 
 void Input::AdvanceKeys() {
-  mPreviousKeys = mCurrentKeys & ~mTappedSinceUpdate;
-  mCurrentKeys = mNextKeys | mPressedSinceUpdate;
+  mPreviousKeys = (mCurrentKeys & ~mTappedSinceUpdate) | mModifiersAroundPress;
+  mCurrentKeys = mNextKeys | mPressedSinceUpdate | mModifiersAroundPress;
   mPressedSinceUpdate.reset();
   mTappedSinceUpdate.reset();
+  mModifiersAroundPress.reset();
 }
 
 }  // namespace Framework

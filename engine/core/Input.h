@@ -37,7 +37,9 @@ class Input final : public IInput {
   // Once a frame: samples the cursor and moves next into current and current into previous. A
   // key pressed since the last update is down in the new current set even if it was released
   // again, and a key pressed and released since then counts as up before, so every tap shorter
-  // than a frame is triggered once, also in frames that follow one another.
+  // than a frame is triggered once, also in frames that follow one another. A modifier (Shift,
+  // Ctrl, Alt) that was down when another key went down counts as held in the frame that key is
+  // triggered, even if it went down or up again within that frame: a quick Ctrl+P is a Ctrl+P.
   void Update();
   void AdvanceKeys();
 
@@ -49,6 +51,7 @@ class Input final : public IInput {
   std::bitset<kKeyCount> mNextKeys;
   std::bitset<kKeyCount> mPressedSinceUpdate;
   std::bitset<kKeyCount> mTappedSinceUpdate;  // pressed and released again since the last update
+  std::bitset<kKeyCount> mModifiersAroundPress;  // modifiers down when another key went down
   gmath::vec3 mCursor;  // screen pixels, z 0, sampled once a frame
   gmath::vec3 mPreviousCursor;
   int mWheelDirection = 0;   // 1 forward, 2 backward, 0 idle
@@ -69,6 +72,7 @@ class Input final : public IInput {
 
  private:
   static bool IsQueryable(int key) { return key >= 0 && key <= kHighestQueryableKey; }
+  void NoteModifiersAround(size_t pressedKey);
 
   InputSystem* mOwner;
 };

@@ -80,6 +80,7 @@ bool Logger::Open() {
 
 void Logger::Close() {
   if (!mFile) return;
+  FlushRepeats();
   std::fclose(mFile);
   mFile = nullptr;
   if (!mCopyOnClose) return;
@@ -89,6 +90,18 @@ void Logger::Close() {
 }
 
 void Logger::WriteLine(std::string_view message) {
+  mRepeats.Add(message, mClock->NowNanoseconds(), [this](std::string_view line) { WriteNumbered(line); });
+}
+
+void Logger::FlushDueRepeats() {
+  mRepeats.FlushDue(mClock->NowNanoseconds(), [this](std::string_view line) { WriteNumbered(line); });
+}
+
+void Logger::FlushRepeats() {
+  mRepeats.FlushAll([this](std::string_view line) { WriteNumbered(line); });
+}
+
+void Logger::WriteNumbered(std::string_view message) {
   const std::string prefix = NextLogLinePrefix();
   if (!mFile) return;
   std::fwrite(prefix.data(), 1, prefix.size(), mFile);
@@ -100,6 +113,10 @@ void Logger::WriteLine(std::string_view message) {
 void LogLine(std::string_view message) {
   if (gLogger) gLogger->WriteLine(message);
   else NextLogLinePrefix();
+}
+
+void FlushDueLogRepeats() {
+  if (gLogger) gLogger->FlushDueRepeats();
 }
 
 void LogLinef(const char* format, ...) {

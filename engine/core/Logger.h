@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/RepeatedLines.h"
+#include "platform/Clock.h"
+
 // The session log: one numbered, time-stamped line per event, in a new file under
 // <Documents>/ORXEngine/, copied to LatestLog.txt in the working folder when it closes.
 namespace Framework {
@@ -21,11 +24,19 @@ class Logger {
   // Creates the log folder and a new file named by the current time; on failure prints one
   // line on stderr and the run goes on without a log.
   bool Open();
-  // Closes the file and copies it to LatestLog.txt in the working folder.
+  // Writes the pending repeat counts, closes the file and copies it to LatestLog.txt in the
+  // working folder.
   void Close();
 
-  // "#00042 < Wed Apr 10 12:34:56 2019 : " then the message and a line end.
+  // "#00042 < Wed Apr 10 12:34:56 2019 : " then the message and a line end; a message identical
+  // to one written in the last second is counted instead (see RepeatedLineFilter).
   void WriteLine(std::string_view message);
+  // Writes the repeat counts whose second has passed (the engine calls it once a frame).
+  void FlushDueRepeats();
+  // Writes every pending repeat count.
+  void FlushRepeats();
+  // The time source of the repeat window (the steady clock unless a test sets one).
+  void SetClock(Platform::Clock& clock) { mClock = &clock; }
 
   // Whether Close leaves the LatestLog.txt copy (tests that log into scratch folders turn it off).
   void SetCopyOnClose(bool copy) { mCopyOnClose = copy; }
@@ -33,9 +44,13 @@ class Logger {
   const std::string& Path() const { return mPath; }
 
  private:
+  void WriteNumbered(std::string_view message);
+
   std::FILE* mFile = nullptr;
   std::string mPath;
   bool mCopyOnClose = true;
+  Platform::Clock* mClock = &Platform::SystemSteadyClock();
+  RepeatedLineFilter mRepeats;
 };
 
 // The one log of the run; null until the program opens one (then lines go nowhere).
@@ -51,6 +66,8 @@ std::string NextLogLinePrefix();
 
 // Writes one log line to gLogger when there is one.
 void LogLine(std::string_view message);
+// The run's log writes the repeat counts that are due; nothing without a log.
+void FlushDueLogRepeats();
 // printf-style form of LogLine.
 void LogLinef(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

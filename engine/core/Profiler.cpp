@@ -144,7 +144,13 @@ float ProcessorLoadSince(const Platform::ProcessorTimes& now, Platform::Processo
   return 1.0f - float(idleTicks) / float(busyTicks);
 }
 
-void DrawProfilerWindow() {
+void DrawProfilerWindow(const ProfilerPlacement& placement) {
+  ImGui::SetNextWindowPos(ImVec2(placement.left, placement.top),
+                          placement.returnHome ? ImGuiCond_Always : ImGuiCond_FirstUseEver);
+  if (placement.openCollapsed)
+    ImGui::SetNextWindowCollapsed(true, placement.returnHome ? ImGuiCond_Always : ImGuiCond_FirstUseEver);
+  if (placement.maxWidth > 0.0f && placement.maxHeight > 0.0f)
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(placement.maxWidth, placement.maxHeight));
   ImGui::Begin("System Profiles (MS)", &gProfileWindowOpen, ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::PushItemWidth(ImGui::GetWindowWidth() * kItemWidthShare);
 

@@ -53,7 +53,19 @@ void ComputeProfilePercentages();
 // busy time passed); the reading becomes the previous one.
 float ProcessorLoadSince(const Platform::ProcessorTimes& now, Platform::ProcessorTimes& previous);
 
+// Where "System Profiles (MS)" opens and the room it keeps to: its size follows its rows, up to
+// the room (a zero room leaves it unbounded); what does not fit scrolls. Taller than the room,
+// it opens collapsed, so that it leaves the view free until it is asked for.
+struct ProfilerPlacement {
+  float left = 60.0f;
+  float top = 60.0f;
+  float maxWidth = 0.0f;
+  float maxHeight = 0.0f;
+  bool returnHome = false;  // placed (and collapsed) at its home in this frame, wherever it was moved
+  bool openCollapsed = false;
+};
+
 // Draws "System Profiles (MS)"; needs a current Dear ImGui frame.
-void DrawProfilerWindow();
+void DrawProfilerWindow(const ProfilerPlacement& placement = {});
 
 }  // namespace Framework

@@ -34,6 +34,8 @@ constexpr int kThumbnailsPerRow = 5;
 constexpr int kChosenFramesPerRow = 6;
 constexpr float kFieldColumnX = 140.0f;
 constexpr float kGridFieldWidth = 100.0f;
+// The name field leaves room on its line for Rows and Cols inside the frame picker's width.
+constexpr float kNameFieldWidth = 240.0f;
 
 AnimationManagerState& Manager = gAnimationManager;
 
@@ -108,6 +110,7 @@ void DrawNameAndSpeed(SpriteSheet* sheet) {
   ImGui::Separator();
   ImGui::TextUnformatted("Animation Name : ");
   ImGui::SameLine(kFieldColumnX);
+  ImGui::SetNextItemWidth(kNameFieldWidth);
   ImGui::InputText("##animationname", Manager.animationName, sizeof Manager.animationName);
   if (sheet) DrawGridFields(*sheet);
   ImGui::TextUnformatted("FPS : ");

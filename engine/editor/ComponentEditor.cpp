@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/CoreEngine.h"
+#include "editor/EditorGlobals.h"
 #include "editor/LevelEditor.h"
 #include "objects/Component.h"
 #include "objects/ComponentType.h"
@@ -19,13 +20,21 @@ namespace Framework {
 
 namespace {
 
-constexpr float kInspectorRightMargin = 326.0f;
 constexpr float kComponentRegionShare = 0.5f;
 constexpr float kValueColumn = 110.0f;
 constexpr float kActiveColumn = 225.0f;
 
 void PlaceInspectorWindow(int windowWidth, int windowHeight) {
   PlaceSidePanel(float(windowWidth) - kInspectorRightMargin, float(windowHeight));
+}
+
+// The camera component opens its picture window in its EditorUpdate: its home is the free
+// view's top right corner, clear of the profiler.
+void PlaceCameraWindow(int windowWidth, int windowHeight) {
+  const FreeView room = FreeViewRoom(float(windowWidth), float(windowHeight));
+  const ImGuiCond placement = ResetWindowsFlag ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+  ImGui::SetNextWindowPos(ImVec2(room.right - kCameraWindowWidth, room.top), placement);
+  ImGui::SetNextWindowSize(ImVec2(kCameraWindowWidth, kCameraWindowHeight), placement);
 }
 
 // A name field over a copy of the name (at most 63 characters); true when the text was edited.
@@ -148,6 +157,7 @@ void LevelEditor::DrawComponentSection(Composition& object, Component*& componen
       }
     }
   }
+  if (typeId == kCameraComponent) PlaceCameraWindow(mWindowWidth, mWindowHeight);
   component->EditorUpdate();
 }
 

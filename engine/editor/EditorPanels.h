@@ -20,6 +20,35 @@ inline constexpr ImGuiWindowFlags kFixedPanelFlags = ImGuiWindowFlags_NoTitleBar
                                                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
                                                      ImGuiWindowFlags_NoCollapse;
 
+// The Component Editor's left edge lies this far from the window's right edge.
+inline constexpr float kInspectorRightMargin = 326.0f;
+// The console's row along the foot of the window, under the side panels: the console takes 70%
+// of the width from the left, World Settings the rest.
+inline constexpr float kConsoleTopOffset = 18.0f;
+inline constexpr float kConsoleWidthShare = 0.7f;
+inline constexpr float kWindowGap = 8.0f;
+// The camera component's picture window: a 16:9 picture under its title bar.
+inline constexpr float kCameraWindowWidth = 272.0f;
+inline constexpr float kCameraWindowHeight = 190.0f;
+
+// The profiler's rows with the editor's font: 762 pixels and more, by the machine's lines.
+inline constexpr float kProfilerRowsHeight = 762.0f;
+
+inline float ConsoleTop(float windowHeight) { return windowHeight * kPanelHeightShare + kConsoleTopOffset; }
+
+// The 3D view that the fixed panels leave free: between the side panels, under the menu bar
+// and above the console's row. The profiler and the camera picture open in it.
+struct FreeView {
+  float left;
+  float top;
+  float right;
+  float bottom;
+};
+inline FreeView FreeViewRoom(float windowWidth, float windowHeight) {
+  return {kSidePanelWidth + kWindowGap, kSidePanelTop + kWindowGap, windowWidth - kInspectorRightMargin - kWindowGap,
+          ConsoleTop(windowHeight) - kWindowGap};
+}
+
 inline void PlaceSidePanel(float left, float windowHeight) {
   ImGui::SetNextWindowPos(ImVec2(left, kSidePanelTop), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
   ImGui::SetNextWindowSize(ImVec2(kSidePanelWidth, windowHeight * kPanelHeightShare), ImGuiCond_Always);

@@ -13,6 +13,7 @@
 #include "editor/EditorGlobals.h"
 #include "editor/EditorGrid.h"
 #include "editor/EditorKeys.h"
+#include "editor/EditorPanels.h"
 #include "editor/ImGuiInput.h"
 #include "editor/ImGuiSetup.h"
 #include "graphics/DebugDraw.h"
@@ -176,10 +177,11 @@ void LevelEditor::NewImGuiFrame(float dt) {
 void LevelEditor::Update(float dt) {
   ImGui::SetCurrentContext(mImGui);
   HandleFunctionKeys();
-  if (mHidden || !gCoreEngine) return;
-  const int32_t state = gCoreEngine->mGameStateManager.mCurrent;
-  if (state == kStatePlayTest) PlayTestFrame(dt);
-  else if (state == kStateEditor) EditorFrame(dt);
+  const int32_t state = gCoreEngine ? gCoreEngine->mGameStateManager.mCurrent : 0;
+  const bool buildsFrame = !mHidden && gCoreEngine && (state == kStatePlayTest || state == kStateEditor);
+  if (buildsFrame && state == kStatePlayTest) PlayTestFrame(dt);
+  else if (buildsFrame) EditorFrame(dt);
+  ShareMouseWithCameras(buildsFrame);
 }
 
 void LevelEditor::HandleFunctionKeys() {
@@ -208,7 +210,7 @@ void LevelEditor::EditorFrame(float dt) {
   QueueEditorGrid(gDebugDraw);
   NewImGuiFrame(dt);
   // The Ctrl state comes from the input system's held keys (NewImGuiFrame sets it).
-  DrawProfilerWindow();
+  DrawProfiler();
   RunHotkeys();
   DrawEditorMenuBar();
   DrawObjectList();
@@ -221,7 +223,30 @@ void LevelEditor::EditorFrame(float dt) {
   if (mDropPending) FileDropPopup(mDroppedFilePath, mDropPending);
   PickInViewport();
   mRenderer.Render();
-  ResetWindowsFlag = false;
+  EndResetWindows();
+}
+
+// File > Reset Windows raises the flag while the menu bar is drawn, after the profiler: it stays
+// up to the end of the next frame, so that every window goes home.
+void LevelEditor::EndResetWindows() {
+  if (!ResetWindowsFlag) return;
+  if (mResetWindowsHeld) ResetWindowsFlag = false;
+  mResetWindowsHeld = !mResetWindowsHeld;
+}
+
+// The profiler's home is the free view's top left corner; it keeps to the room left of the camera
+// picture's home and above the console, scrolling what does not fit. Its rows are taller than
+// that room even at 1920 x 1080, so it opens collapsed there.
+void LevelEditor::DrawProfiler() {
+  const FreeView room = FreeViewRoom(float(mWindowWidth), float(mWindowHeight));
+  ProfilerPlacement placement;
+  placement.left = room.left;
+  placement.top = room.top;
+  placement.maxWidth = room.right - kCameraWindowWidth - kWindowGap - room.left;
+  placement.maxHeight = room.bottom - room.top;
+  placement.returnHome = ResetWindowsFlag;
+  placement.openCollapsed = placement.maxHeight < kProfilerRowsHeight;
+  DrawProfilerWindow(placement);
 }
 
 void LevelEditor::DrawConsole() {
@@ -229,7 +254,7 @@ void LevelEditor::DrawConsole() {
   const float height = float(mWindowHeight);
   // The console's home: under the 3D view, across 70% of the width.
   const ImGuiCond placement = ResetWindowsFlag ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
-  ImGui::SetNextWindowPos(ImVec2(0.0f, height * 0.7f + 18.0f), placement, ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowPos(ImVec2(0.0f, ConsoleTop(height)), placement, ImVec2(0.0f, 0.0f));
   mConsole.Draw(width, height);
 }
 

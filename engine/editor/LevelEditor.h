@@ -168,6 +168,7 @@ class LevelEditor final : public System {
   bool mHidden = false;
   bool mHasWindow = false;
   bool mFirstFramePrepared = false;
+  bool mResetWindowsHeld = false;  // Reset Windows was asked for in the last frame
 
   // The dialogs' names: the Save File field, the level chosen in Load File (it becomes
   // CurrentLevelName only when the load is confirmed) and the level chosen in Merge File.
@@ -188,6 +189,8 @@ class LevelEditor final : public System {
   void DrawObjectList();
   void DrawInspector();
   void DrawWorldSettings();
+  void DrawProfiler();
+  void EndResetWindows();
   void PickInViewport();
   void GroupSelection();
   void DrawScriptColumn();
@@ -201,6 +204,8 @@ class LevelEditor final : public System {
   // The renderer's active camera (EditorCamera.cpp); nothing happens without a renderer.
   void ResetActiveCamera();
   void SetActiveCameraTarget(const gmath::vec3& target);
+  // Whether the wheel and the drags of the next frame are kept from the cameras.
+  void ShareMouseWithCameras(bool builtFrame);
 
   bool KeyTriggered(int key) const;
   bool KeyHeld(int key) const;

@@ -2,6 +2,8 @@
 // new-script field and the editor camera's options, written straight into their systems.
 #include <imgui.h>
 
+#include <cmath>
+
 #include "editor/EditorGlobals.h"
 #include "editor/LevelEditor.h"
 #include "graphics/GraphicsSystem.h"
@@ -12,9 +14,10 @@ namespace Framework {
 
 namespace {
 
-constexpr float kPanelTopOffset = 18.0f;
 constexpr float kColumnWidth = 240.0f;
-constexpr float kFirstUseWidth = 4.0f * (kColumnWidth + 20.0f);
+// Its four columns keep their width in the narrower home beside the console: the window scrolls
+// sideways to them.
+constexpr float kColumnsWidth = 4.0f * (kColumnWidth + 20.0f) - 16.0f;
 constexpr float kCheckboxColumn = 120.0f;
 constexpr float kLightDragSpeed = 0.01f;
 constexpr float kGammaDragSpeed = 0.1f;
@@ -105,13 +108,15 @@ void LightColumn(GraphicsSystem* graphics) {
 }  // namespace
 
 void LevelEditor::DrawWorldSettings() {
-  // Home: under the object list, where File > Reset Windows brings it back. Without a saved
-  // layout it opens there too, clear of the 3D view.
-  const float top = float(mWindowHeight) * kPanelHeightShare + kPanelTopOffset;
-  ImGui::SetNextWindowPos(ImVec2(0.0f, top), ResetWindowsFlag ? ImGuiCond_Always : ImGuiCond_FirstUseEver,
-                          ImVec2(0.0f, 0.0f));
-  ImGui::SetNextWindowSize(ImVec2(kFirstUseWidth, float(mWindowHeight) - top), ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin("World Settings")) {
+  // Home: beside the console, in the rest of its row, where File > Reset Windows brings it back.
+  // Without a saved layout it opens there too, clear of the 3D view and the console.
+  const float top = ConsoleTop(float(mWindowHeight));
+  const float left = std::floor(float(mWindowWidth) * kConsoleWidthShare);
+  const ImGuiCond placement = ResetWindowsFlag ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
+  ImGui::SetNextWindowPos(ImVec2(left, top), placement, ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowSize(ImVec2(float(mWindowWidth) - left, float(mWindowHeight) - top), placement);
+  ImGui::SetNextWindowContentSize(ImVec2(kColumnsWidth, 0.0f));
+  if (!ImGui::Begin("World Settings", nullptr, ImGuiWindowFlags_HorizontalScrollbar)) {
     ImGui::End();
     return;
   }

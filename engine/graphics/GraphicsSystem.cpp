@@ -420,6 +420,12 @@ void GraphicsSystem::UpdateCameras() {
     frameInput.keyAHeld = keys.IsHeld('A');
     frameInput.keyDHeld = keys.IsHeld('D');
   }
+  if (mWindowsWantMouse) {
+    frameInput.wheelDelta = 0;
+    frameInput.rightHeld = false;
+    frameInput.middleTriggered = false;
+    frameInput.middleHeld = false;
+  }
   mCameraManager.UpdateAll(frameInput);
 }
 

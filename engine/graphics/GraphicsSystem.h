@@ -146,6 +146,10 @@ class GraphicsSystem final : public System {
   DebugDrawRenderer mDebugRenderer;
   ParticleRenderer mParticleRenderer;
   CameraManager mCameraManager;
+  // Set by the editor after each of its frames: while its windows want the mouse (the pointer
+  // is over one, a drag started on one, a popup is open) the wheel and the mouse drags leave
+  // the cameras alone.
+  bool mWindowsWantMouse = false;
   SceneLights mLights;
   ModelLibrary mModels;
   std::vector<std::string> mSceneMaterialValues;  // of the last scene file read

@@ -50,6 +50,12 @@ constexpr KeyState kTriggered{true, false, false};
 constexpr KeyState kHeld{false, true, false};
 constexpr KeyState kReleased{false, false, true};
 
+void ExpectKeyState(const InputSystem& input, int key, const KeyState& expected) {
+  EXPECT_EQ(input.mInput.IsTriggered(key), expected.triggered);
+  EXPECT_EQ(input.mInput.IsHeld(key), expected.held);
+  EXPECT_EQ(input.mInput.IsReleased(key), expected.released);
+}
+
 struct KeyFrame {
   std::vector<Msg> pumped;  // messages of this frame's pump, before the input update
   KeyState afterUpdate;
@@ -91,15 +97,69 @@ TEST_P(KeyStateTable, FollowsTheMessagesFrameByFrame) {
       SCOPED_TRACE(frame);
       for (const Msg& msg : keyCase.frames[frame].pumped) Deliver(input, msg, GetParam());
       input.Update(kFrameTime);
-      const KeyState& expected = keyCase.frames[frame].afterUpdate;
-      EXPECT_EQ(input.mInput.IsTriggered(kKey), expected.triggered);
-      EXPECT_EQ(input.mInput.IsHeld(kKey), expected.held);
-      EXPECT_EQ(input.mInput.IsReleased(kKey), expected.released);
+      ExpectKeyState(input, kKey, keyCase.frames[frame].afterUpdate);
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeliveredOnceOrTwice, KeyStateTable, ::testing::Values(1, 2));
+
+// A modifier and a key whose messages all arrive between two updates: what a shortcut check
+// (modifier held, key triggered) sees in each frame.
+struct ChordFrame {
+  std::vector<Msg> pumped;
+  KeyState modifier;
+  KeyState key;
+};
+
+struct ChordCase {
+  const char* name;
+  int modifier;
+  std::vector<ChordFrame> frames;
+};
+
+std::vector<ChordCase> ChordCases() {
+  const Msg ctrlDown{P::WM_KEYDOWN, P::VK_CONTROL, 0};
+  const Msg ctrlUp{P::WM_KEYUP, P::VK_CONTROL, 0};
+  const Msg shiftDown{P::WM_KEYDOWN, P::VK_SHIFT, 0};
+  const Msg shiftUp{P::WM_KEYUP, P::VK_SHIFT, 0};
+  return {
+      {"CtrlTappedAroundTheKeyInOneFrame",
+       P::VK_CONTROL,
+       {{{ctrlDown, kDown, kUpMsg, ctrlUp}, kHeld, kTriggered}, {{}, kReleased, kReleased}, {{}, kUp, kUp}}},
+      {"ShiftTappedAroundTheKeyInOneFrame",
+       P::VK_SHIFT,
+       {{{shiftDown, kDown, kUpMsg, shiftUp}, kHeld, kTriggered}, {{}, kReleased, kReleased}}},
+      {"CtrlReleasedInTheKeysFrame",
+       P::VK_CONTROL,
+       {{{ctrlDown}, kTriggered, kUp}, {{kDown, kUpMsg, ctrlUp}, kHeld, kTriggered}, {{}, kReleased, kReleased}}},
+      {"CtrlAndKeyDownInOneFrame",
+       P::VK_CONTROL,
+       {{{ctrlDown, kDown}, kHeld, kTriggered}, {{kUpMsg}, kHeld, kReleased}, {{ctrlUp}, kReleased, kUp}}},
+      {"CtrlTappedBeforeTheKeyIsNotAroundIt",
+       P::VK_CONTROL,
+       {{{ctrlDown, ctrlUp, kDown}, kTriggered, kTriggered}, {{kUpMsg}, kReleased, kReleased}}},
+      {"CtrlTappedAloneIsTriggeredOnce", P::VK_CONTROL, {{{ctrlDown, ctrlUp}, kTriggered, kUp}, {{}, kReleased, kUp}}},
+      {"KeyRepeatUnderCtrlChangesNothing",
+       P::VK_CONTROL,
+       {{{kDown}, kUp, kTriggered}, {{ctrlDown, kRepeat}, kTriggered, kHeld}, {{kRepeat, ctrlUp}, kReleased, kHeld}}},
+  };
+}
+
+TEST_P(KeyStateTable, ModifierDownWhenTheKeyWentDownIsHeldInThatFrame) {
+  for (const ChordCase& chord : ChordCases()) {
+    SCOPED_TRACE(chord.name);
+    InputSystem input;
+    input.Initialize();
+    for (size_t frame = 0; frame < chord.frames.size(); ++frame) {
+      SCOPED_TRACE(frame);
+      for (const Msg& msg : chord.frames[frame].pumped) Deliver(input, msg, GetParam());
+      input.Update(kFrameTime);
+      ExpectKeyState(input, chord.modifier, chord.frames[frame].modifier);
+      ExpectKeyState(input, kKey, chord.frames[frame].key);
+    }
+  }
+}
 
 TEST(InputKeys, CodesOutsideTheQueryRangeAnswerFalse) {
   InputSystem input;

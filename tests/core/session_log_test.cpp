@@ -4,8 +4,12 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/Logger.h"
+#include "platform/Clock.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +93,75 @@ TEST_F(SessionLog, UnwritableDocumentsFolderDisablesTheLogWithoutFailingTheRun) 
   log.WriteLine("goes nowhere");
   log.Close();
   EXPECT_FALSE(fs::exists(mScratch / "work/LatestLog.txt"));
+}
+
+// The messages of a closed log, without the banner and the line prefixes.
+std::vector<std::string> Messages(const std::string& text) {
+  std::vector<std::string> messages;
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);  // the banner
+  while (std::getline(lines, line)) {
+    const size_t prefixEnd = line.find(" : ");
+    messages.push_back(prefixEnd == std::string::npos ? line : line.substr(prefixEnd + 3));
+  }
+  return messages;
+}
+
+class RepeatedLogLines : public SessionLog {
+ protected:
+  void SetUp() override {
+    SessionLog::SetUp();
+    mLog.SetClock(mClock);
+    ASSERT_TRUE(mLog.Open());
+  }
+  void At(double seconds) { mClock.Set(int64_t(seconds * 1e9)); }
+  std::vector<std::string> CloseAndRead() {
+    mLog.Close();
+    const std::string latest = OrxTest::ReadWholeFile(mScratch / "work/LatestLog.txt");
+    EXPECT_EQ(OrxTest::ReadWholeFile(mLog.Path()), latest) << "the copy has the counts written at close";
+    return Messages(latest);
+  }
+  Platform::ManualClock mClock;
+  Framework::Logger mLog;
+};
+
+TEST_F(RepeatedLogLines, ACopyWithinASecondIsCountedUntilAnotherLineComes) {
+  for (int frame = 0; frame < 59; ++frame) {
+    At(frame / 60.0);
+    mLog.WriteLine("0 0 -1");
+  }
+  mLog.WriteLine("using\n");
+  mLog.WriteLine("using\n");
+  mLog.WriteLine("[SAVED] Level1");
+  At(1.5);
+  mLog.WriteLine("0 0 -1");  // its last writing is more than a second old
+  EXPECT_EQ(CloseAndRead(),
+            (std::vector<std::string>{"0 0 -1", "0 0 -1 (repeated 58 times)", "using", "", "using (repeated 1 time)", "",
+                                      "[SAVED] Level1", "0 0 -1"}));
+}
+
+TEST_F(RepeatedLogLines, InterleavedRepeatsAreCountedOnceASecondAndNoCopyIsLost) {
+  constexpr int kFrames = 150;  // 2.5 seconds at 60 frames a second
+  for (int frame = 0; frame < kFrames; ++frame) {
+    At(frame / 60.0);
+    mLog.WriteLine("0 0 -1");
+    mLog.WriteLine("Wall");
+    mLog.FlushDueRepeats();
+  }
+  const std::vector<std::string> messages = CloseAndRead();
+  EXPECT_LE(messages.size(), 8u) << "two lines and a count of each for every second";
+  const std::regex countLine(R"((.*) \(repeated (\d+) times?\))");
+  for (const std::string line : {"0 0 -1", "Wall"}) {
+    int copies = 0;
+    for (const std::string& message : messages) {
+      std::smatch match;
+      if (message == line) ++copies;
+      else if (std::regex_match(message, match, countLine) && match[1] == line) copies += std::stoi(match[2]);
+    }
+    EXPECT_EQ(copies, kFrames) << line;
+  }
+  EXPECT_EQ(messages.back(), "Wall (repeated 30 times)") << "the last half second's count is written at close";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "objects/LevelFile.h"
 #include "objects/ObjectId.h"
 #include "objects/Transform.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/Clock.h"
 #include "platform/MessageCodes.h"
 #include "platform/VirtualKeys.h"
@@ -61,9 +62,11 @@ class EditorSession : public ::testing::Test {
     mEditor = mEngine->GetSystem<LevelEditor>(kLevelEditor);
     mWindow = mEngine->GetSystem<WindowSystem>(kWindowSystem);
     ImGui::GetIO().IniFilename = nullptr;
+    BeforeFirstFrame();
     Frames(2);
   }
   virtual int32_t FirstState() const { return kStateEditor; }
+  virtual void BeforeFirstFrame() {}
   void TearDown() override {
     mEngine->Shutdown();
     mEngine->DestroySystems();
@@ -272,6 +275,153 @@ TEST_F(EditorSession, FileUndoAndPlayKeysWorkWhileTheConsoleLineHasTheKeyboard) 
   Press(Platform::VK_ESCAPE);
   Press(kKeyF5);
   EXPECT_EQ(State(), kStatePlayTest);
+}
+
+// The editor's first start on a screen of the parameter's size, with no saved layout.
+class FirstLayout : public EditorSession, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void BeforeFirstFrame() override {
+    Send(Platform::WM_SIZE, Platform::SIZE_RESTORED, Platform::PackLowHigh(GetParam().first, GetParam().second));
+  }
+  struct Shown {
+    std::string name;
+    ImRect rect;
+  };
+  // The top-level windows Dear ImGui drew in the last frame.
+  static std::vector<Shown> ShownWindows() {
+    std::vector<Shown> shown;
+    for (ImGuiWindow* window : GImGui->Windows)
+      if (window->WasActive && !(window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip)))
+        shown.push_back({window->Name, window->Rect()});
+    return shown;
+  }
+  void ExpectEveryWindowVisible() {
+    const ImRect screen(0.0f, 0.0f, float(GetParam().first), float(GetParam().second));
+    // Panels that share an edge may cover each other's border line, no more.
+    constexpr float kSharedEdge = 2.0f;
+    const std::vector<Shown> shown = ShownWindows();
+    for (const Shown& window : shown) {
+      EXPECT_NE(window.name, "Debug##Default") << "a widget was drawn outside every window";
+      EXPECT_TRUE(screen.Contains(window.rect)) << window.name << " reaches off the screen";
+      for (const Shown& other : shown) {
+        if (&other <= &window) continue;
+        ImRect overlap = window.rect;
+        overlap.ClipWithFull(other.rect);
+        EXPECT_TRUE(overlap.GetWidth() <= kSharedEdge || overlap.GetHeight() <= kSharedEdge)
+            << window.name << " and " << other.name << " overlap by " << overlap.GetWidth() << " x "
+            << overlap.GetHeight();
+      }
+    }
+    for (const char* name :
+         {"##objectbar", "Component Editor", "ORXConsole", "World Settings", "System Profiles (MS)", "Camera #No."})
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& window) { return window.name == name; }))
+          << name << " is open";
+  }
+};
+
+TEST_P(FirstLayout, EveryWindowOpensOnTheScreenClearOfTheOthersAndResetWindowsReturnsThere) {
+  gFactory->AddComponent(MakeObject("Camera"), "CameraComponent");  // it opens its picture window
+  mEditor->mSelection = {0};
+  Frames(3);
+  ExpectEveryWindowVisible();
+  // Moved out of place and back again.
+  for (const char* name : {"World Settings", "System Profiles (MS)", "ORXConsole", "Camera #No."})
+    ImGui::SetWindowPos(name, ImVec2(float(GetParam().first) * 0.4f, float(GetParam().second) * 0.4f));
+  Frames(1);
+  Click(Layout().FileMenu());
+  Click({Layout().FileMenuItem(0).x, Layout().FileMenuItem(5).y});
+  Frames(3);
+  ExpectEveryWindowVisible();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout, ::testing::Values(std::pair{1366, 768}, std::pair{1920, 1080}));
+
+class EditorCameraMouse : public EditorSession {
+ protected:
+  Camera& EditorCamera() { return *gGraphics->mCameraManager.GetCamera(0); }
+  void MoveTo(Point point) {
+    Send(Platform::WM_MOUSEMOVE, 0, Platform::PackLowHigh(int(point.x), int(point.y)));
+    Frames(2);
+  }
+  void Wheel(int notches) {
+    Send(Platform::WM_MOUSEWHEEL, uint64_t(Platform::PackLowHigh(0, notches * Platform::WHEEL_DELTA)));
+    Frames(1);
+  }
+  // The button goes down at one point, the pointer moves to the other in steps, the button goes
+  // up there. Returns how far the camera turned on the way.
+  float Drag(uint32_t down, uint32_t up, Point from, Point to) {
+    MoveTo(from);
+    const float phiBefore = EditorCamera().phi;
+    Send(down, 0, Platform::PackLowHigh(int(from.x), int(from.y)));
+    Frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      const float t = float(step) / 4.0f;
+      MoveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    Send(up, 0, Platform::PackLowHigh(int(to.x), int(to.y)));
+    Frames(1);
+    return EditorCamera().phi - phiBefore;
+  }
+  Point OverTheObjectList() const { return {60.0f, 300.0f}; }
+  Point OverTheView() const { return {float(mEditor->mWindowWidth) * 0.5f, float(mEditor->mWindowHeight) * 0.3f}; }
+};
+
+TEST_F(EditorCameraMouse, WheelAndDragsReachTheCameraOnlyWhereNoWindowWantsTheMouse) {
+  ASSERT_NE(gGraphics, nullptr);
+  EditorCamera().mode = kCameraOrbit;
+  MoveTo(OverTheView());
+  ASSERT_FALSE(ImGui::GetIO().WantCaptureMouse) << "the view point lies outside every window";
+  gmath::vec3 eye = EditorCamera().position;
+  Wheel(1);
+  EXPECT_NE(EditorCamera().position.z, eye.z) << "the wheel over the view zooms";
+
+  MoveTo(OverTheObjectList());
+  ASSERT_TRUE(ImGui::GetIO().WantCaptureMouse);
+  eye = EditorCamera().position;
+  Wheel(1);
+  Wheel(1);
+  EXPECT_EQ(EditorCamera().position.z, eye.z) << "the wheel over the object list scrolls only the list";
+
+  EXPECT_EQ(Drag(Platform::WM_RBUTTONDOWN, Platform::WM_RBUTTONUP, OverTheObjectList(), OverTheView()), 0.0f)
+      << "a right drag that starts on a panel leaves the camera alone, also once it is over the view";
+  EXPECT_NE(Drag(Platform::WM_RBUTTONDOWN, Platform::WM_RBUTTONUP, OverTheView(), OverTheObjectList()), 0.0f)
+      << "a right drag that starts in the view turns the camera, also over a panel";
+  const gmath::vec3 target = EditorCamera().target;
+  Drag(Platform::WM_MBUTTONDOWN, Platform::WM_MBUTTONUP, OverTheObjectList(), OverTheView());
+  EXPECT_EQ(EditorCamera().target.x, target.x) << "a middle drag that starts on a panel does not move the view";
+  EXPECT_EQ(EditorCamera().target.y, target.y);
+  EXPECT_EQ(EditorCamera().target.z, target.z);
+}
+
+// xdotool and fast hands deliver a chord's messages between two frames: Ctrl goes down and up
+// again around the key, or goes up in the key's own frame.
+TEST_F(EditorSession, ChordsWhoseCtrlLastedUnderAFrameStillReachTheirShortcuts) {
+  ASSERT_NE(gPhysics, nullptr);
+  const bool physicsAtStart = gPhysics->mPhysicsActive;
+  for (int toggle = 1; toggle <= 2; ++toggle) {
+    for (uint32_t message : {Platform::WM_KEYDOWN, Platform::WM_KEYUP}) {
+      Send(message, Platform::VK_CONTROL);
+      Send(message, 'P');
+    }
+    Frames(1);
+    EXPECT_EQ(gPhysics->mPhysicsActive, toggle == 1 ? !physicsAtStart : physicsAtStart) << "Ctrl+P number " << toggle;
+  }
+
+  ImGuiWindow* console = ImGui::FindWindowByName("ORXConsole");
+  ASSERT_NE(console, nullptr);
+  const float footer = OrxTest::EditorLayout::kPadding + ImGui::GetFontSize() + 2.0f * OrxTest::EditorLayout::kSpacingY +
+                       1.0f + 0.5f * Layout().FrameHeight();
+  Click({console->Pos.x + 60.0f, console->Pos.y + console->Size.y - footer});
+  ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+  Type("HELP");
+  Send(Platform::WM_KEYDOWN, Platform::VK_CONTROL);
+  Frames(1);
+  Send(Platform::WM_KEYDOWN, 'A');
+  Send(Platform::WM_KEYUP, 'A');
+  Send(Platform::WM_KEYUP, Platform::VK_CONTROL);
+  Frames(1);
+  Type("x");
+  EXPECT_STREQ(mEditor->mConsole.InputLine(), "x") << "Ctrl+A selected the line, so typing replaced it";
 }
 
 // The Edit menu's managers are not built yet: choosing one leaves no dialog open to block the

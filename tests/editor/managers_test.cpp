@@ -1,6 +1,8 @@
 // The Animation Manager (frame grid, chosen frames, preview, registering into the 2D-animation
 // table) and the Video Manager (a listed video plays by its name, Close stops it).
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <imgui_internal.h>
 
 #include <sys/wait.h>
@@ -126,7 +128,28 @@ class Managers : public OrxTest::EditorEngine {
   }
   void Click(ImVec2 point) { OrxTest::EditorEngine::Click(point.x, point.y); }
   int SheetTexture() const { return gGraphics->mTextures.Find("sheet"); }
+  // How far the dialog's widgets reach past its right edge (inside its padding); 0 when they fit.
+  float Overflow(const char* name) const {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    EXPECT_NE(window, nullptr) << name;
+    if (!window) return -1.0f;
+    const float reach = window->Pos.x + window->WindowPadding.x + window->ContentSize.x;
+    return std::max(0.0f, reach - (window->Pos.x + window->Size.x - window->WindowPadding.x));
+  }
 };
+
+TEST_F(Managers, EveryControlOfBothManagersFitsInsideItsWindow) {
+  SpriteSheet* sheet = gGraphics->mSprites.SheetOfTexture(SheetTexture());
+  ASSERT_NE(sheet, nullptr);
+  gAnimationManager.textureChoice = gAnimationManager.previousTextureChoice = SheetTexture();
+  mEditor->OpenDialog(kDialogAnimationManager);
+  Frames(3);
+  EXPECT_EQ(Overflow("Animation Manager"), 0.0f) << "the Rows and Cols fields with their buttons";
+  Press(Platform::VK_ESCAPE);
+  mEditor->OpenDialog(kDialogVideoManager);
+  Frames(3);
+  EXPECT_EQ(Overflow("Video Manager"), 0.0f) << "the picture beside the list";
+}
 
 TEST_F(Managers, AClickedThumbnailIsChosenAndASavedAnimationIsOnDiskAtOnce) {
   ASSERT_GE(SheetTexture(), 0);

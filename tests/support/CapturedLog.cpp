@@ -1,5 +1,6 @@
 #include "support/CapturedLog.h"
 
+#include <regex>
 #include <sstream>
 
 namespace OrxTest {
@@ -13,13 +14,20 @@ CapturedLog::CapturedLog() : mPrevious(Framework::gLogger) {
 
 CapturedLog::~CapturedLog() { Framework::gLogger = mPrevious; }
 
-std::string CapturedLog::Text() const { return ReadWholeFile(mLogger.Path()); }
+std::string CapturedLog::Text() const {
+  mLogger.FlushRepeats();
+  return ReadWholeFile(mLogger.Path());
+}
 
 int CapturedLog::CountLinesWith(const std::string& text) const {
   std::istringstream lines(Text());
+  const std::regex countSuffix(R"( \(repeated (\d+) times?\)$)");
   int count = 0;
-  for (std::string line; std::getline(lines, line);)
-    if (line.find(text) != std::string::npos) ++count;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(text) == std::string::npos) continue;
+    std::smatch repeats;
+    count += std::regex_search(line, repeats, countSuffix) ? std::stoi(repeats[1]) : 1;
+  }
   return count;
 }
 

@@ -14,15 +14,16 @@ class CapturedLog {
   ~CapturedLog();
   CapturedLog(const CapturedLog&) = delete;
   CapturedLog& operator=(const CapturedLog&) = delete;
-  // Everything written so far.
+  // Everything written so far, the pending repeat counts included.
   std::string Text() const;
-  // How many lines contain the text.
+  // How many copies of lines that contain the text were logged (a repeat count stands for its
+  // copies).
   int CountLinesWith(const std::string& text) const;
 
  private:
   ScratchFolder mFolder;
   std::unique_ptr<ScopedEnvironment> mDocuments;
-  Framework::Logger mLogger;
+  mutable Framework::Logger mLogger;
   Framework::Logger* mPrevious;
 };
 
