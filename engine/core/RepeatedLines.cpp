@@ -21,7 +21,7 @@ void RepeatedLineFilter::FlushDue(int64_t nowNanoseconds, const Writer& write) {
   for (Recent& recent : mRecent) {
     if (nowNanoseconds - recent.writtenAt < kRepeatWindowNanoseconds || recent.repeats == 0) continue;
     // The count stands for the line in the next second: copies go on being counted.
-    write(CountLine(recent));
+    write(WithRepeatCount(recent.line, recent.repeats));
     recent.writtenAt = nowNanoseconds;
     recent.repeats = 0;
   }
@@ -35,17 +35,18 @@ void RepeatedLineFilter::FlushDue(int64_t nowNanoseconds, const Writer& write) {
 void RepeatedLineFilter::FlushAll(const Writer& write) {
   for (Recent& recent : mRecent) {
     if (recent.repeats == 0) continue;
-    write(CountLine(recent));
+    write(WithRepeatCount(recent.line, recent.repeats));
     recent.repeats = 0;
   }
 }
 
-std::string RepeatedLineFilter::CountLine(const Recent& recent) {
+std::string WithRepeatCount(std::string_view line, uint64_t repeats) {
   // A message that ends its own line keeps that ending after the count.
-  const size_t end = recent.line.find_last_not_of("\r\n") + 1;
-  std::string line = recent.line.substr(0, end);
-  line += " (repeated " + std::to_string(recent.repeats) + (recent.repeats == 1 ? " time)" : " times)");
-  return line + recent.line.substr(end);
+  const size_t end = line.find_last_not_of("\r\n") + 1;
+  std::string counted(line.substr(0, end));
+  counted += " (repeated " + std::to_string(repeats) + (repeats == 1 ? " time)" : " times)");
+  counted += line.substr(end);
+  return counted;
 }
 
 }  // namespace Framework

@@ -10,6 +10,9 @@ namespace Framework {
 // How long a written line keeps its later copies from being written again.
 inline constexpr int64_t kRepeatWindowNanoseconds = 1'000'000'000;
 
+// "<line> (repeated N times)", keeping a line end the line has after the count.
+std::string WithRepeatCount(std::string_view line, uint64_t repeats);
+
 // Keeps lines that repeat every frame from filling the session log: a line identical to
 // one written in the last second is counted instead of written, and the count is written as
 // "<line> (repeated N times)" before the next new line, once that second has passed, or when
@@ -32,7 +35,6 @@ class RepeatedLineFilter {
     int64_t writtenAt;
     uint64_t repeats;
   };
-  static std::string CountLine(const Recent& recent);
 
   std::vector<Recent> mRecent;  // the lines written in the last second
 };

@@ -1,11 +1,13 @@
 #include "editor/EditorConsole.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "core/Logger.h"
+#include "core/RepeatedLines.h"
 
 namespace Framework {
 
@@ -76,9 +78,33 @@ void EditorConsole::AddLog(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  mItems.emplace_back(text);
-  mScrollToBottom = true;
   LogLine(std::string(kLogPrefix) + text);
+  const std::string line(text);
+  const int64_t now = mClock->NowNanoseconds();
+  if (CountRepeat(line, now)) return;
+  mItems.push_back(line);
+  mRows.push_back({now, 0});
+  mRowOfLine[line] = mItems.size() - 1;
+  mScrollToBottom = true;
+}
+
+bool EditorConsole::CountRepeat(const std::string& line, int64_t now) {
+  const auto latest = mRowOfLine.find(line);
+  if (latest == mRowOfLine.end()) return false;
+  const size_t row = latest->second;
+  if (!IsInRecentBlock(row, now)) return false;
+  mRows[row].lastAt = now;
+  mItems[row] = WithRepeatCount(line, ++mRows[row].repeats);
+  return true;
+}
+
+// Whether the row and every row after it had a copy within the last second: only such a row
+// takes a count, so the newest event is always in the block at the bottom, and a line that
+// comes back after older rows gets a row of its own.
+bool EditorConsole::IsInRecentBlock(size_t row, int64_t now) const {
+  for (size_t below = mRows.size(); below-- > row;)
+    if (now - mRows[below].lastAt >= kRepeatWindowNanoseconds) return false;
+  return true;
 }
 
 void EditorConsole::AddConsoleLine(std::string_view line) {
@@ -87,6 +113,8 @@ void EditorConsole::AddConsoleLine(std::string_view line) {
 
 void EditorConsole::ClearLog() {
   mItems.clear();
+  mRows.clear();
+  mRowOfLine.clear();
   mScrollToBottom = true;
 }
 

@@ -2,9 +2,11 @@
 #include <imgui.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Console.h"
+#include "platform/Clock.h"
 
 namespace Framework {
 
@@ -17,6 +19,9 @@ ImVec4 ConsoleLineColour(const char* line, const ImVec4& textColour);
 
 // The developer's message window of the editor. Every line added is also written to the
 // session log. Three typed commands (HELP, HISTORY, CLEAR) with history and Tab completion.
+// A line identical to one added less than a second before its last copy is not shown again
+// while its row is among the recent rows at the bottom: that row counts it ("... (repeated N
+// times)"), so lines that come every frame keep one row and the user's own lines stay in sight.
 class EditorConsole : public ConsoleSink {
  public:
   EditorConsole();
@@ -38,6 +43,7 @@ class EditorConsole : public ConsoleSink {
   bool SubmitInputLine();
   const char* InputLine() const { return mInputLine; }
   void SetInputLine(const char* text);
+  void SetClock(Platform::Clock& clock) { mClock = &clock; }
 
   const std::vector<std::string>& Items() const { return mItems; }
   const std::vector<std::string>& History() const { return mHistory; }
@@ -49,6 +55,15 @@ class EditorConsole : public ConsoleSink {
   void BrowseHistory(ImGuiInputTextCallbackData* data);
   void DrawLines();
   void DrawInputLine();
+  // Counts the line on its shown row when it is a repeat (see the class comment); false when it
+  // needs a row of its own.
+  bool CountRepeat(const std::string& line, int64_t now);
+  bool IsInRecentBlock(size_t row, int64_t now) const;
+
+  struct RowRepeats {
+    int64_t lastAt;  // when the row's latest copy came
+    uint64_t repeats;
+  };
 
   char mInputLine[kConsoleInputSize] = {};
   std::vector<std::string> mItems;
@@ -57,6 +72,9 @@ class EditorConsole : public ConsoleSink {
   int mHistoryPosition = -1;
   std::vector<const char*> mCommands;
   bool mCopyRequested = false;
+  std::vector<RowRepeats> mRows;                       // one per item
+  std::unordered_map<std::string, size_t> mRowOfLine;  // a line's latest row
+  Platform::Clock* mClock = &Platform::SystemSteadyClock();
 };
 
 }  // namespace Framework

@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageCodes.h"
 #include "platform/VirtualKeys.h"
+#include "support/ConsoleRows.h"
 #include "support/TestFolders.h"
 
 namespace OrxTest {
@@ -42,6 +43,8 @@ class EditorEngine : public ::testing::Test {
     mEngine->InitializeSystems();
     mEditor = mEngine->GetSystem<Framework::LevelEditor>(Framework::kLevelEditor);
     mWindow = mEngine->GetSystem<Framework::WindowSystem>(Framework::kWindowSystem);
+    // The console's repeat counting follows the engine's clock, so a test decides what repeats.
+    mEditor->mConsole.SetClock(mClock);
     ImGui::GetIO().IniFilename = nullptr;
     Frames(2);
   }
@@ -101,8 +104,7 @@ class EditorEngine : public ::testing::Test {
   }
   const std::vector<std::string>& Lines() const { return mEditor->mConsole.Items(); }
   size_t CountLinesStartingWith(const std::string& text) const {
-    return size_t(std::count_if(Lines().begin(), Lines().end(),
-                                [&](const std::string& line) { return line.rfind(text, 0) == 0; }));
+    return CountConsoleLinesStartingWith(Lines(), text);
   }
 
   ScratchFolder mScratch;

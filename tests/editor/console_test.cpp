@@ -111,6 +111,38 @@ TEST(EditorConsole, LongTextIsCutAt1023Characters) {
   EXPECT_EQ(console.Items().back().size(), 1023u);
 }
 
+// Lines that come every frame (a camera's direction, an agent's line-of-sight check) keep one
+// row each with a count, so the user's own lines stay in sight; after a second of quiet a line
+// gets a row of its own again.
+TEST(EditorConsole, LinesRepeatedWithinASecondAreCountedOnTheirRow) {
+  Platform::ManualClock clock(5'000'000'000);
+  EditorConsole console;
+  console.SetClock(clock);
+  const int64_t frame = 16'666'667;
+  for (int i = 0; i < 60; ++i) {
+    console.AddLog("Agent Crate %d", 1 + i % 2);
+    clock.Advance(frame);
+  }
+  console.AddLog("[LOADED] Level1.xml has been loaded.");
+  EXPECT_EQ(console.Items(), Lines({"ORXConsole Online.", "Agent Crate 1 (repeated 29 times)",
+                                    "Agent Crate 2 (repeated 29 times)", "[LOADED] Level1.xml has been loaded."}));
+
+  // A copy within a second of the latest one still counts, however long the line has repeated.
+  clock.Advance(900'000'000);
+  console.AddLog("Agent Crate 1");
+  EXPECT_EQ(console.Items()[1], "Agent Crate 1 (repeated 30 times)");
+  clock.Advance(1'000'000'000);
+  console.AddLog("Agent Crate 1");
+  console.AddLog("Agent Crate 1\n");  // another text: its own row
+  EXPECT_EQ(LinesFrom(console, 4), Lines({"Agent Crate 1", "Agent Crate 1\n"}));
+  console.AddLog("Agent Crate 1\n");
+  EXPECT_EQ(console.Items().back(), "Agent Crate 1 (repeated 1 time)\n");
+
+  console.ClearLog();
+  console.AddLog("Agent Crate 1");
+  EXPECT_EQ(console.Items(), Lines({"Agent Crate 1"}));
+}
+
 TEST(EditorConsole, SubmittingTrimsTrailingBlanksAndSkipsBlankLines) {
   EditorConsole console;
   console.SetInputLine("help  \t ");

@@ -32,6 +32,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageCodes.h"
 #include "platform/VirtualKeys.h"
+#include "support/ConsoleRows.h"
 #include "support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +62,8 @@ class EditorSession : public ::testing::Test {
     mEngine->InitializeSystems();
     mEditor = mEngine->GetSystem<LevelEditor>(kLevelEditor);
     mWindow = mEngine->GetSystem<WindowSystem>(kWindowSystem);
+    // The console's repeat counting follows the engine's clock, so a test decides what repeats.
+    mEditor->mConsole.SetClock(mClock);
     ImGui::GetIO().IniFilename = nullptr;
     BeforeFirstFrame();
     Frames(2);
@@ -128,6 +131,9 @@ class EditorSession : public ::testing::Test {
   }
   bool HasLineStartingWith(const std::string& text) const {
     return std::any_of(Lines().begin(), Lines().end(), [&](const std::string& line) { return line.rfind(text, 0) == 0; });
+  }
+  size_t CountLinesStartingWith(const std::string& text) const {
+    return OrxTest::CountConsoleLinesStartingWith(Lines(), text);
   }
   OrxTest::EditorLayout Layout() const {
     OrxTest::EditorLayout layout;
@@ -250,7 +256,7 @@ TEST_F(EditorSession, SaveDialogTypesANameConfirmsWithEnterAndCtrlSThenSavesTher
 
   MakeObject("Second rock");
   Press('S', true);
-  EXPECT_EQ(Lines().back(), "[SAVED] Quarry.xml has been saved.");
+  EXPECT_EQ(CountLinesStartingWith("[SAVED] Quarry.xml has been saved."), 2u) << Lines().back();
   EXPECT_NE(OrxTest::ReadWholeFile(LevelPath("Quarry")).find("Second rock"), std::string::npos);
 }
 
@@ -450,7 +456,7 @@ TEST_F(EditorSession, F7AndF8UndoAndRedoTheLastChange) {
   EXPECT_EQ(transform->Translation.z, 3.0f);
   EXPECT_EQ(Lines().back(), "[REDO] Redo..");
   Press(kKeyF8);
-  EXPECT_EQ(Lines().back(), "[REDO] Redo..") << "nothing to redo still says so";
+  EXPECT_EQ(CountLinesStartingWith("[REDO] Redo.."), 2u) << "nothing to redo still says so";
   EXPECT_EQ(transform->Translation.z, 3.0f);
 }
 
@@ -736,14 +742,11 @@ TEST_F(EditorSession, ALevelThatDidNotLoadWholeIsNotSavedOverItsOwnFile) {
   ASSERT_TRUE(mEditor->LoadLevelFile("Huge"));
   EXPECT_EQ(ObjectNames().size(), size_t(kDefaultPoolCapacity));
 
-  const auto refusals = [&] {
-    return std::count_if(Lines().begin(), Lines().end(),
-                         [](const std::string& line) { return line.rfind("[ERROR] Huge.xml did not load whole", 0) == 0; });
-  };
+  const auto refusals = [&] { return CountLinesStartingWith("[ERROR] Huge.xml did not load whole"); };
   EXPECT_FALSE(mEditor->SaveLevel("Huge"));
-  EXPECT_EQ(refusals(), 1) << Lines().back();
+  EXPECT_EQ(refusals(), 1u) << Lines().back();
   Press('S', true);
-  EXPECT_EQ(refusals(), 2) << "Ctrl+S is refused the same way";
+  EXPECT_EQ(refusals(), 2u) << "Ctrl+S is refused the same way";
   EXPECT_FALSE(HasLine("[SAVED] Huge.xml has been saved."));
   EXPECT_EQ(OrxTest::ReadWholeFile(LevelPath("Huge")), original);
 

@@ -173,7 +173,8 @@ TEST_F(ObjectList, MakeArchetypeSaysArchetypeOnlyWhenTheFileWasWrittenAndWhyNotO
   EXPECT_TRUE(gFactory->mArchetypes.Records().empty());
 
   mEditor->MakeArchetypesFromSelection();
-  EXPECT_EQ(Lines().end()[-2], "[ARCHETYPE] New Archetype created from Game Object w GUID : [" + guid + "]");
+  EXPECT_EQ(CountLinesStartingWith("[ARCHETYPE] New Archetype created from Game Object w GUID : [" + guid + "]"), 1u);
+  EXPECT_EQ(CountLinesStartingWith("[ERROR] The name \"Odd?Name\" holds control characters"), 2u);
   EXPECT_EQ(gFactory->mArchetypes.Records().size(), 1u);
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "GameSession.h"
 #include "core/Logger.h"
@@ -24,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/InjectedEvents.h"
 #include "platform/MainWindow.h"
+#include "support/CapturedLog.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -358,10 +360,11 @@ TEST_F(GraphicsFrame, ResizeGivesEveryTargetTheNewSize) {
 TEST_F(GraphicsFrame, EachRenderTargetIsBuiltOnceAndASameSizeResizeKeepsIt) {
   StartEngine();
   const auto builtTargets = [] {
+    Framework::gLogger->FlushRepeats();
     std::ifstream log(Framework::gLogger->Path());
-    int count = 0;
-    for (std::string line; std::getline(log, line);) count += line.find("Intermediate Framebuffer OK") != std::string::npos;
-    return count;
+    std::stringstream text;
+    text << log.rdbuf();
+    return OrxTest::CountLoggedCopies(text.str(), "Intermediate Framebuffer OK");
   };
   ASSERT_EQ(gGraphics->RenderTargets().size(), 1u);
   EXPECT_EQ(builtTargets(), 1);

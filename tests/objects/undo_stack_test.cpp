@@ -44,17 +44,21 @@ struct Emitter final : Component, Tunable {
 class UndoStackTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    console.SetClock(clock);
     stack.SetConsole(&console);
     object = factory.FindObject(factory.mObjects.CreateEmpty("edited"));
     objectId = object->mId;
     transform = object->GetTransform();
   }
 
-  // Lines the console got since the last call.
+  // Lines the console got since the last call: new rows, and rows whose repeat count went up
+  // (a line repeated within a second is counted on its row).
   std::vector<std::string> NewLines() {
     const auto& items = console.Items();
-    std::vector<std::string> lines(items.begin() + long(seenLines), items.end());
-    seenLines = items.size();
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (i >= seenItems.size() || items[i] != seenItems[i]) lines.push_back(items[i]);
+    seenItems = items;
     return lines;
   }
 
@@ -73,8 +77,9 @@ class UndoStackTest : public ::testing::Test {
   void PushX(float x) { stack.Push(transform, &Transform::SetTranslation, vec3(x, 0, 0)); }
 
   GameObjectFactory factory{64};
+  Platform::ManualClock clock;  // the console counts lines repeated within a second of it
   EditorConsole console;
-  size_t seenLines = 0;
+  std::vector<std::string> seenItems;
   UndoStack stack;
   Composition* object = nullptr;
   ObjectId objectId = 0;
@@ -155,7 +160,11 @@ TEST_F(UndoStackTest, EveryPressWritesItsLineEvenWithNothingToDo) {
   EXPECT_EQ(NewLines(), std::vector<std::string>{kRedoLine});
   EXPECT_EQ(transform->Translation.x, 1.0f);
 
+  // A second press within a second shows at once as a count on the first press's row.
   EXPECT_TRUE(stack.Undo());
+  EXPECT_EQ(NewLines(), std::vector<std::string>{std::string(kUndoLine) + " (repeated 1 time)"});
+  clock.Advance(2'000'000'000);
+  EXPECT_FALSE(stack.Undo());
   EXPECT_EQ(NewLines(), std::vector<std::string>{kUndoLine});
 }
 
@@ -178,7 +187,7 @@ TEST_F(UndoStackTest, ARecordOfADestroyedObjectIsDroppedAndSkipped) {
   EXPECT_EQ(transform->Translation.x, 0.0f);
   const std::vector<std::string> lines = NewLines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], kUndoLine);
+  EXPECT_EQ(lines[0], std::string(kUndoLine) + " (repeated 1 time)");
   EXPECT_NE(lines[1].find("no longer exists"), std::string::npos) << lines[1];
   EXPECT_EQ(stack.Size(), 2u);
   EXPECT_EQ(newcomer.Translation.x, 0.0f);

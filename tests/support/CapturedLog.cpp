@@ -19,8 +19,8 @@ std::string CapturedLog::Text() const {
   return ReadWholeFile(mLogger.Path());
 }
 
-int CapturedLog::CountLinesWith(const std::string& text) const {
-  std::istringstream lines(Text());
+int CountLoggedCopies(const std::string& logText, const std::string& text) {
+  std::istringstream lines(logText);
   const std::regex countSuffix(R"( \(repeated (\d+) times?\)$)");
   int count = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -30,5 +30,7 @@ int CapturedLog::CountLinesWith(const std::string& text) const {
   }
   return count;
 }
+
+int CapturedLog::CountLinesWith(const std::string& text) const { return CountLoggedCopies(Text(), text); }
 
 }  // namespace OrxTest

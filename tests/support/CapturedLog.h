@@ -7,6 +7,10 @@
 
 namespace OrxTest {
 
+// How many copies of lines that contain the text a log's text holds (a repeat count line
+// "... (repeated N times)" stands for its N copies).
+int CountLoggedCopies(const std::string& logText, const std::string& text);
+
 // A session log in a scratch Documents folder, installed as the run's log while it lives.
 class CapturedLog {
  public:
