@@ -54,6 +54,8 @@ class AISystem final : public System {
  private:
   // The search follows links by id many times per node: this finds them without the factory.
   std::unordered_map<ObjectId, WayPoint*> mWayPointById;
+  // Gives gWayPointRegistryVersion a number it never had.
+  static void NewRegistryVersion();
 
   void DrawGraph() const;
   void SearchForNextAgent();

@@ -78,6 +78,84 @@ TEST(PathSearch, GraphTable) {
   }
 }
 
+// Grids with gaps and one-way links, many equal costs, searched several times in a row on one
+// scene: the routes found are the ones this search has always found (the heap's order on ties,
+// closed way points reopened, nothing left over from the search before).
+struct RoutesCase {
+  uint32_t seed;
+  std::vector<std::vector<int>> routes;  // per search, goal back to start; empty when none
+};
+
+std::vector<std::vector<int>> SearchRoutes(uint32_t seed) {
+  constexpr int kSide = 9;
+  uint32_t state = seed;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  OrxTest::AIScene scene;
+  std::vector<ObjectId> ids;
+  for (int z = 0; z < kSide; ++z)
+    for (int x = 0; x < kSide; ++x) ids.push_back(scene.AddWayPoint(vec3(float(x * 2), 0.0f, float(z * 2))));
+  for (int z = 0; z < kSide; ++z)
+    for (int x = 0; x < kSide; ++x)
+      for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, nz = z + dz;
+          if ((dx == 0 && dz == 0) || nx < 0 || nz < 0 || nx >= kSide || nz >= kSide || next() % 4 == 0) continue;
+          scene.Link(ids[size_t(z * kSide + x)], {ids[size_t(nz * kSide + nx)]});
+        }
+  Framework::Agent& agent = scene.AgentOf(scene.AddAgent({0, 0, 0}, false));
+  std::vector<std::vector<int>> routes;
+  for (int search = 0; search < 6; ++search) {
+    const size_t from = next() % ids.size(), to = next() % ids.size();
+    scene.Object(agent.mOwner)->GetTransform()->Translation = scene.WayPointOf(ids[from]).Position();
+    agent.Destination = scene.WayPointOf(ids[to]).Position();
+    agent.PathFind = true;
+    scene.ai.SearchFor(agent);
+    std::vector<int> route;
+    if (agent.mFollowing) {
+      const Framework::WayPoint* at = &scene.WayPointOf(scene.ai.mPathFinder->mGoalId);
+      for (size_t guard = 0; at && guard < ids.size(); ++guard) {
+        route.push_back(int(std::find(ids.begin(), ids.end(), at->mOwner) - ids.begin()));
+        at = at->mPredecessor ? &scene.WayPointOf(at->mPredecessor) : nullptr;
+      }
+    }
+    routes.push_back(route);
+  }
+  return routes;
+}
+
+TEST(PathSearch, RoutesOnLargerGraphsStayTheSame) {
+  const std::vector<RoutesCase> cases = {
+      {1,
+       {{56, 66, 58, 68},
+        {36, 28, 29, 39, 40, 41, 42, 52, 62},
+        {76, 66, 57, 48, 39, 29, 20},
+        {49, 58},
+        {44, 43, 53},
+        {73, 65, 66, 58, 68, 69}}},
+      {7,
+       {{33, 32, 31, 30, 29, 28},
+        {19, 29, 21, 22, 23, 24, 25, 35},
+        {54, 46, 47, 48, 49, 50, 51, 61, 71},
+        {61, 51, 52, 42, 33, 23, 13},
+        {1, 11, 2, 12, 22, 30, 40, 41, 50, 60},
+        {2, 10, 19, 28, 36}}},
+      {42,
+       {{54, 46, 56, 57, 49, 50, 51},
+        {14, 22},
+        {78, 70, 60, 51, 43, 34},
+        {57, 56, 65, 64},
+        {58, 68, 76, 77},
+        {23, 15, 25, 26}}},
+  };
+  for (const RoutesCase& c : cases) {
+    SCOPED_TRACE(c.seed);
+    EXPECT_EQ(SearchRoutes(c.seed), c.routes);
+  }
+}
+
 TEST(PathSearch, NearestWayPointKeepsTheEarlierOnATie) {
   OrxTest::AIScene scene;
   const ObjectId first = scene.AddWayPoint({-1, 0, 0});
