@@ -135,6 +135,7 @@ void BM_PlainAStarCornerToCorner(benchmark::State& state) {
 // 100 agents walking across a 10 x 10 grid, each its own dynamic box: one AI frame, with the
 // debug lines off (range 0) or drawn (range 1); the renderer empties the line queue every frame.
 void BM_HundredAgentsSteering(benchmark::State& state) {
+  Framework::gDebugDraw.SetDrawnQuery(state.range(0) ? +[] { return true; } : +[] { return false; });
   Framework::PhysicsSystem physics;
   Grid grid(10);
   Framework::RegisterPhysicsComponentTypes(grid.factory.mRegistry);
@@ -164,6 +165,7 @@ void BM_HundredAgentsSteering(benchmark::State& state) {
     grid.ai.Update(kFrame);
     Framework::gDebugDraw.Clear();
   }
+  Framework::gDebugDraw.SetDrawnQuery(nullptr);
   state.counters["agents"] = kAgents;
 }
 

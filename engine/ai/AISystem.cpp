@@ -57,6 +57,15 @@ void AISystem::Initialize() {
   mPathFinder->Reset();
 }
 
+void AISystem::LevelClear() {
+  // Every object leaves with the level: the way points need not unlink from each other one by one.
+  mAgents.clear();
+  mWayPoints.clear();
+  mWayPointById.clear();
+  if (mPathFinder) mPathFinder->Reset();
+  NewRegistryVersion();
+}
+
 void AISystem::UnregisterAgent(ObjectId id) { RemoveFirst(mAgents, id); }
 void AISystem::RegisterWayPoint(WayPoint& wayPoint) {
   NewRegistryVersion();
@@ -79,7 +88,7 @@ WayPoint* AISystem::RegisteredWayPoint(ObjectId id) const {
 }
 
 void AISystem::Update(float dt) {
-  DrawGraph();
+  if (gDebugDraw.LinesDrawn()) DrawGraph();
   if (mAgents.empty()) return;
   SearchForNextAgent();
   for (ObjectId id : mAgents) {

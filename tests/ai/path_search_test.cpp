@@ -156,6 +156,28 @@ TEST(PathSearch, RoutesOnLargerGraphsStayTheSame) {
   }
 }
 
+// A level clear forgets every way point and agent before the factory destroys them; the next
+// level's graph is searched as usual.
+TEST(PathSearch, LevelClearLeavesNothingBehindAndTheNextLevelSearches) {
+  OrxTest::AIScene scene;
+  scene.Link(scene.AddWayPoint({0, 0, 0}), {scene.AddWayPoint({4, 0, 0})});
+  scene.AddAgent({0, 0, 0}, false);
+  scene.ai.LevelClear();
+  scene.factory.LevelClear();
+  EXPECT_TRUE(scene.ai.mWayPoints.empty());
+  EXPECT_TRUE(scene.ai.mAgents.empty());
+
+  const ObjectId a = scene.AddWayPoint({0, 0, 0});
+  const ObjectId b = scene.AddWayPoint({4, 0, 0});
+  scene.Link(a, {b});
+  Framework::Agent& agent = scene.AgentOf(scene.AddAgent({0, 0, 0}, false));
+  agent.Destination = vec3(4, 0, 0);
+  agent.PathFind = true;
+  scene.ai.SearchFor(agent);
+  EXPECT_TRUE(agent.mFollowing);
+  EXPECT_EQ(scene.ai.mPathFinder->mGoalId, b);
+}
+
 TEST(PathSearch, NearestWayPointKeepsTheEarlierOnATie) {
   OrxTest::AIScene scene;
   const ObjectId first = scene.AddWayPoint({-1, 0, 0});
