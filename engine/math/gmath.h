@@ -136,13 +136,16 @@ quat SlerpBySines(const quat& a, const quat& b, float t);
 // normalised lerp would keep that closeness only to 0.04 rad. Farther ones take SlerpBySines.
 inline constexpr float kSlerpSeriesCosine = 0.96f;
 
-// sin(sqrt(u)) / sqrt(u), for u = theta squared up to 0.08.
-inline float SinOverAngle(float u) {
-  return 1.0f + u * (-1.0f / 6.0f + u * (1.0f / 120.0f + u * (-1.0f / 5040.0f + u * (1.0f / 362880.0f))));
+// sin(w theta) / sin(theta) from its series in u = theta squared (for u up to 0.08; 3e-9 there).
+inline float SineRatio(float w, float u) {
+  const float w2 = w * w;
+  const float q = 1.0f - w2;
+  return w * (1.0f + q * u * (1.0f / 6.0f + u * ((7.0f - 3.0f * w2) * (1.0f / 360.0f) +
+                                                  u * (31.0f - w2 * (18.0f - 3.0f * w2)) * (1.0f / 15120.0f))));
 }
 
 // The shorter arc from a to b.
-inline quat Slerp(const quat& a, const quat& b, float t) {
+[[gnu::always_inline]] inline quat Slerp(const quat& a, const quat& b, float t) {
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   const float sign = d < 0.0f ? -1.0f : 1.0f;  // the shorter arc goes toward -b, the same rotation
   d *= sign;
@@ -150,10 +153,8 @@ inline quat Slerp(const quat& a, const quat& b, float t) {
   // theta squared = acos(1 - x) squared; at and past parallel the weights are the lerp's.
   const float x = std::max(0.0f, 1.0f - d);
   const float angleSquared = x * (2.0f + x * (1.0f / 3.0f + x * (8.0f / 45.0f + x * (4.0f / 35.0f))));
-  const float s = 1.0f - t;
-  const float inverse = 1.0f / SinOverAngle(angleSquared);
-  const float weightA = s * SinOverAngle(s * s * angleSquared) * inverse;
-  const float weightB = sign * t * SinOverAngle(t * t * angleSquared) * inverse;
+  const float weightA = SineRatio(1.0f - t, angleSquared);
+  const float weightB = sign * SineRatio(t, angleSquared);
   return quat{weightA * a.x + weightB * b.x, weightA * a.y + weightB * b.y, weightA * a.z + weightB * b.z,
               weightA * a.w + weightB * b.w};
 }
