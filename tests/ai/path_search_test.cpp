@@ -24,6 +24,17 @@ struct GraphCase {
   std::vector<int> route;  // way points from the goal back to the start, when found
 };
 
+// The last search's way points from the goal back to the start, as indices into ids.
+std::vector<int> RouteFound(OrxTest::AIScene& scene, const std::vector<ObjectId>& ids) {
+  std::vector<int> route;
+  const Framework::WayPoint* at = &scene.WayPointOf(scene.ai.mPathFinder->mGoalId);
+  for (size_t guard = 0; at && guard < ids.size(); ++guard) {
+    route.push_back(int(std::find(ids.begin(), ids.end(), at->mOwner) - ids.begin()));
+    at = at->mPredecessor ? &scene.WayPointOf(at->mPredecessor) : nullptr;
+  }
+  return route;
+}
+
 std::vector<GraphCase> GraphCases() {
   return {
       {"a one-way link", {{0, 0, 0}, {10, 0, 0}}, {{0, 1}}, {0, 0, 0}, {10, 0, 0}, true, {1, 0}},
@@ -68,13 +79,7 @@ TEST(PathSearch, GraphTable) {
     EXPECT_EQ(agent.mFollowing, c.found);
     EXPECT_EQ(agent.PathFind, c.found) << "a failed search clears the flag";
     if (!c.found) continue;
-    std::vector<int> route;
-    const Framework::WayPoint* at = &scene.WayPointOf(scene.ai.mPathFinder->mGoalId);
-    for (size_t guard = 0; at && guard < ids.size(); ++guard) {
-      route.push_back(int(std::find(ids.begin(), ids.end(), at->mOwner) - ids.begin()));
-      at = at->mPredecessor ? &scene.WayPointOf(at->mPredecessor) : nullptr;
-    }
-    EXPECT_EQ(route, c.route);
+    EXPECT_EQ(RouteFound(scene, ids), c.route);
   }
 }
 
@@ -113,15 +118,7 @@ std::vector<std::vector<int>> SearchRoutes(uint32_t seed) {
     agent.Destination = scene.WayPointOf(ids[to]).Position();
     agent.PathFind = true;
     scene.ai.SearchFor(agent);
-    std::vector<int> route;
-    if (agent.mFollowing) {
-      const Framework::WayPoint* at = &scene.WayPointOf(scene.ai.mPathFinder->mGoalId);
-      for (size_t guard = 0; at && guard < ids.size(); ++guard) {
-        route.push_back(int(std::find(ids.begin(), ids.end(), at->mOwner) - ids.begin()));
-        at = at->mPredecessor ? &scene.WayPointOf(at->mPredecessor) : nullptr;
-      }
-    }
-    routes.push_back(route);
+    routes.push_back(agent.mFollowing ? RouteFound(scene, ids) : std::vector<int>{});
   }
   return routes;
 }
