@@ -92,6 +92,7 @@ gmath::vec3 WayPoint::FindPosition() const {
 
 void WayPoint::ResolveLinks() {
   mLinksVersion = gWayPointRegistryVersion;
+  mLinksOwner = mOwner;
   mLinkIds = mNeighbours;
   mLinks.clear();
   for (ObjectId id : mNeighbours) {

@@ -63,6 +63,7 @@ class WayPoint final : public Component {
   std::vector<WayPoint*> mLinks;
   std::vector<ObjectId> mLinkIds;  // the neighbour list mLinks was resolved from
   uint64_t mLinksVersion = 0;      // the registry version it was resolved at (0: never)
+  ObjectId mLinksOwner = 0;        // the owner it was resolved for (a copy has another)
 };
 
 // A fresh number whenever a way point joins or leaves the AI system's registry or an AI system
@@ -70,7 +71,8 @@ class WayPoint final : public Component {
 inline uint64_t gWayPointRegistryVersion = 0;
 
 inline bool WayPoint::LinksStale() const {
-  if (gWayPointRegistryVersion == 0 || mLinksVersion != gWayPointRegistryVersion) return true;
+  if (gWayPointRegistryVersion == 0 || mLinksVersion != gWayPointRegistryVersion || mLinksOwner != mOwner)
+    return true;
   if (mLinkIds.size() != mNeighbours.size()) return true;
   for (size_t i = 0; i < mNeighbours.size(); ++i)
     if (mLinkIds[i] != mNeighbours[i]) return true;
