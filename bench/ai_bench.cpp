@@ -1,12 +1,15 @@
 // Path search and steering at level scale:
 //   ai_bench [--smoke] [Google Benchmark flags]
 // A* over square grids of way points with 8-neighbour links (about 1,000, 10,000 and 100,000
-// way points), corner to corner, beside a plain Dijkstra with std::priority_queue over the same
-// graph and costs; the time per search and how it grows with the graph are in the table. Then
-// one AI frame with 100 agents steering (and one of them searched for).
+// way points), corner to corner, beside a plain A* with std::priority_queue over the same graph,
+// costs and estimate; the time per search and how it grows with the graph are in the table.
+// Then one AI frame with 100 agents steering (and one of them searched for), with the debug
+// lines off and drawn, the queue emptied each frame as the renderer does; and clearing a level
+// of 1,000, 4,000 and 16,000 way points.
 // --smoke runs the smallest grid and the agents once: a check that both paths run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "ai/AISystem.h"
 #include "ai/Agent.h"
 #include "ai/WayPoint.h"
+#include "graphics/DebugDraw.h"
 #include "objects/Composition.h"
 #include "objects/GameObjectFactory.h"
 #include "objects/Transform.h"
@@ -42,6 +46,10 @@ struct Grid {
     for (int z = 0; z < side; ++z)
       for (int x = 0; x < side; ++x) ids[Index(x, z)] = AddWayPoint(vec3(x * kSpacing, 0.0f, z * kSpacing));
     neighbours.resize(ids.size());
+    positions.resize(ids.size());
+    cost.resize(ids.size());
+    closed.resize(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) positions[i] = Position(i);
     for (int z = 0; z < side; ++z)
       for (int x = 0; x < side; ++x)
         for (int dz = -1; dz <= 1; ++dz)
@@ -66,24 +74,31 @@ struct Grid {
     return object->mId;
   }
 
-  // The same squared-distance costs as the A*, without an estimate.
-  float Dijkstra(int start, int goal) const {
-    std::vector<float> cost(ids.size(), INFINITY);
+  // A textbook A* over index arrays with the engine's squared-distance costs and estimate: the
+  // cost and closed arrays are filled per search, the queue holds (f, way point) pairs and skips
+  // entries of way points already closed.
+  float PlainAStar(int start, int goal) {
+    std::fill(cost.begin(), cost.end(), INFINITY);
+    std::fill(closed.begin(), closed.end(), uint8_t(0));
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    const vec3 target = positions[size_t(goal)];
     cost[size_t(start)] = 0.0f;
-    open.push({0.0f, start});
+    open.push({gmath::LengthSquared(target - positions[size_t(start)]), start});
     while (!open.empty()) {
-      const auto [g, at] = open.top();
+      const int at = open.top().second;
       open.pop();
-      if (at == goal) return g;
-      if (g > cost[size_t(at)]) continue;
-      const vec3 from = Position(size_t(at));
+      if (closed[size_t(at)]) continue;
+      if (at == goal) return cost[size_t(at)];
+      closed[size_t(at)] = 1;
+      const vec3 from = positions[size_t(at)];
+      const float g = cost[size_t(at)];
       for (int next : neighbours[size_t(at)]) {
-        const float candidate = g + gmath::LengthSquared(Position(size_t(next)) - from);
+        const vec3 to = positions[size_t(next)];
+        const float candidate = g + gmath::LengthSquared(to - from);
         if (candidate < cost[size_t(next)]) {
           cost[size_t(next)] = candidate;
-          open.push({candidate, next});
+          open.push({candidate + gmath::LengthSquared(target - to), next});
         }
       }
     }
@@ -95,6 +110,9 @@ struct Grid {
   Framework::AISystem ai;
   std::vector<ObjectId> ids;
   std::vector<std::vector<int>> neighbours;
+  std::vector<vec3> positions;
+  std::vector<float> cost;
+  std::vector<uint8_t> closed;
 };
 
 void BM_AStarCornerToCorner(benchmark::State& state) {
@@ -102,20 +120,22 @@ void BM_AStarCornerToCorner(benchmark::State& state) {
   Framework::WayPoint* start = Framework::FindWayPoint(grid.ids.front());
   Framework::WayPoint* goal = Framework::FindWayPoint(grid.ids.back());
   Framework::PathFinder finder;
-  for (auto _ : state) benchmark::DoNotOptimize(finder.FindPath(*start, *goal, grid.ai.mWayPoints));
+  for (auto _ : state) benchmark::DoNotOptimize(finder.FindPath(*start, *goal));
   state.counters["way_points"] = double(grid.ids.size());
   state.SetComplexityN(int64_t(grid.ids.size()));
 }
 
-void BM_DijkstraCornerToCorner(benchmark::State& state) {
+void BM_PlainAStarCornerToCorner(benchmark::State& state) {
   Grid grid(int(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(grid.Dijkstra(0, int(grid.ids.size()) - 1));
+  for (auto _ : state) benchmark::DoNotOptimize(grid.PlainAStar(0, int(grid.ids.size()) - 1));
   state.counters["way_points"] = double(grid.ids.size());
   state.SetComplexityN(int64_t(grid.ids.size()));
 }
 
-// 100 agents walking across a 10 x 10 grid, each its own dynamic box: one AI frame.
+// 100 agents walking across a 10 x 10 grid, each its own dynamic box: one AI frame, with the
+// debug lines off (range 0) or drawn (range 1); the renderer empties the line queue every frame.
 void BM_HundredAgentsSteering(benchmark::State& state) {
+  Framework::gDebugDraw.SetDrawnQuery(state.range(0) ? +[] { return true; } : +[] { return false; });
   Framework::PhysicsSystem physics;
   Grid grid(10);
   Framework::RegisterPhysicsComponentTypes(grid.factory.mRegistry);
@@ -137,9 +157,33 @@ void BM_HundredAgentsSteering(benchmark::State& state) {
     agent->Destination = vec3(float(9 - i % 10) * kSpacing, 0.0f, float(9 - i / 10) * kSpacing);
     agent->PathFind = true;
   }
-  for (int frame = 0; frame < kAgents; ++frame) grid.ai.Update(kFrame);  // every agent has a path
-  for (auto _ : state) grid.ai.Update(kFrame);
+  for (int frame = 0; frame < kAgents; ++frame) {  // every agent has a path
+    grid.ai.Update(kFrame);
+    Framework::gDebugDraw.Clear();
+  }
+  for (auto _ : state) {
+    grid.ai.Update(kFrame);
+    Framework::gDebugDraw.Clear();
+  }
+  Framework::gDebugDraw.SetDrawnQuery(nullptr);
   state.counters["agents"] = kAgents;
+}
+
+// A level of way points linked to their grid neighbours cleared as the engine clears one: every
+// system's LevelClear in the engine's order (the AI system's before the factory's).
+void BM_ClearLevel(benchmark::State& state) {
+  const int side = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto grid = std::make_unique<Grid>(side);
+    state.ResumeTiming();
+    grid->ai.LevelClear();
+    grid->factory.LevelClear();
+    state.PauseTiming();
+    grid.reset();
+    state.ResumeTiming();
+  }
+  state.counters["way_points"] = double(side * side);
 }
 
 bool TakeSmokeFlag(int& argc, char** argv) {
@@ -159,13 +203,17 @@ int main(int argc, char** argv) {
   const bool smoke = TakeSmokeFlag(argc, argv);
   const std::vector<int64_t> sides = smoke ? std::vector<int64_t>{32} : std::vector<int64_t>{32, 100, 317};
   auto* astar = benchmark::RegisterBenchmark("AStarCornerToCorner", BM_AStarCornerToCorner);
-  auto* dijkstra = benchmark::RegisterBenchmark("DijkstraCornerToCorner", BM_DijkstraCornerToCorner);
+  auto* plain = benchmark::RegisterBenchmark("PlainAStarCornerToCorner", BM_PlainAStarCornerToCorner);
   for (int64_t side : sides) {
     astar->Arg(side);
-    dijkstra->Arg(side);
+    plain->Arg(side);
   }
-  auto* agents = benchmark::RegisterBenchmark("HundredAgentsSteering", BM_HundredAgentsSteering);
-  for (auto* benchmark : {astar, dijkstra}) {
+  auto* agents = benchmark::RegisterBenchmark("HundredAgentsSteering", BM_HundredAgentsSteering)->Arg(0)->Arg(1);
+  auto* clear = benchmark::RegisterBenchmark("ClearLevel", BM_ClearLevel);
+  for (int64_t side : smoke ? std::vector<int64_t>{32} : std::vector<int64_t>{32, 64, 128}) clear->Arg(side);
+  clear->Unit(benchmark::kMillisecond);
+  if (smoke) clear->Iterations(1);
+  for (auto* benchmark : {astar, plain}) {
     benchmark->Unit(benchmark::kMicrosecond);
     if (smoke) benchmark->Iterations(1);
     else benchmark->Complexity();

@@ -36,24 +36,45 @@ Agent* FindAgent(ObjectId owner) {
   return gFactory ? dynamic_cast<Agent*>(gFactory->GetComponent(owner, kAgent)) : nullptr;
 }
 
-AISystem::AISystem() { gAISystem = this; }
+AISystem::AISystem() {
+  gAISystem = this;
+  NewRegistryVersion();
+}
 
 AISystem::~AISystem() {
-  if (gAISystem == this) gAISystem = nullptr;
+  if (gAISystem != this) return;
+  gAISystem = nullptr;
+  gWayPointRegistryVersion = 0;
+}
+
+void AISystem::NewRegistryVersion() {
+  static uint64_t last = 0;
+  gWayPointRegistryVersion = ++last;
 }
 
 void AISystem::Initialize() {
   mPathFinder = std::make_unique<PathFinder>();
-  mPathFinder->Reset(mWayPoints);
+  mPathFinder->Reset();
+}
+
+void AISystem::LevelClear() {
+  // Every object leaves with the level: the way points need not unlink from each other one by one.
+  mAgents.clear();
+  mWayPoints.clear();
+  mWayPointById.clear();
+  if (mPathFinder) mPathFinder->Reset();
+  NewRegistryVersion();
 }
 
 void AISystem::UnregisterAgent(ObjectId id) { RemoveFirst(mAgents, id); }
 void AISystem::RegisterWayPoint(WayPoint& wayPoint) {
+  NewRegistryVersion();
   mWayPoints.push_back(wayPoint.mOwner);
   mWayPointById[wayPoint.mOwner] = &wayPoint;
 }
 
 void AISystem::UnregisterWayPoint(const WayPoint& wayPoint) {
+  NewRegistryVersion();
   RemoveFirst(mWayPoints, wayPoint.mOwner);
   auto found = mWayPointById.find(wayPoint.mOwner);
   if (found != mWayPointById.end() && found->second == &wayPoint &&
@@ -67,7 +88,7 @@ WayPoint* AISystem::RegisteredWayPoint(ObjectId id) const {
 }
 
 void AISystem::Update(float dt) {
-  DrawGraph();
+  if (gDebugDraw.LinesDrawn()) DrawGraph();
   if (mAgents.empty()) return;
   SearchForNextAgent();
   for (ObjectId id : mAgents) {
@@ -104,7 +125,7 @@ void AISystem::SearchFor(Agent& agent) {
   WayPoint* start = FindNearestWayPoint(position);
   WayPoint* goal = FindNearestWayPoint(agent.Destination);
   const WayPoint* reached = nullptr;
-  if (start && goal && mPathFinder->FindPath(*start, *goal, mWayPoints)) reached = FindWayPoint(mPathFinder->mGoalId);
+  if (start && goal && mPathFinder->FindPath(*start, *goal)) reached = FindWayPoint(mPathFinder->mGoalId);
   if (reached) {
     agent.BuildPath(*reached);
     agent.mFollowing = true;

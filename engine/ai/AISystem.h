@@ -18,7 +18,7 @@ class WayPoint;
 // Registers the Agent and WayPoint component types.
 void RegisterAIComponentTypes(ComponentRegistry& registry);
 
-// Draws the way-point graph, searches a route for one agent per frame in turn, and steers every
+// Draws the way-point graph (in frames whose debug lines are drawn), searches a route for one agent per frame in turn, and steers every
 // active agent along its path. Agents and way points enter and leave the lists themselves.
 class AISystem final : public System {
  public:
@@ -31,7 +31,7 @@ class AISystem final : public System {
   void Initialize() override;
   void LevelStart() override {}
   void LevelExit() override {}
-  void LevelClear() override {}
+  void LevelClear() override;  // forgets every agent and way point (the factory destroys them next)
   std::string GetName() override { return "AISystem"; }
   void SendMessage(Message*) override {}
 
@@ -54,6 +54,8 @@ class AISystem final : public System {
  private:
   // The search follows links by id many times per node: this finds them without the factory.
   std::unordered_map<ObjectId, WayPoint*> mWayPointById;
+  // Gives gWayPointRegistryVersion a number it never had.
+  static void NewRegistryVersion();
 
   void DrawGraph() const;
   void SearchForNextAgent();

@@ -1,88 +1,141 @@
 #include "ai/PathFinder.h"
 
-#include <algorithm>
-
 #include "ai/WayPoint.h"
 
 namespace Framework {
 
 namespace {
 
-// The heap keeps the smallest f on top.
-bool LargerF(const WayPoint* a, const WayPoint* b) { return a->f > b->f; }
-
 bool SamePosition(const gmath::vec3& a, const gmath::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Shared by every path finder, so that no two searches anywhere carry the same number.
+uint64_t gLastSearch = 0;
 
 }  // namespace
 
-void PathFinder::Reset(const std::vector<ObjectId>& wayPoints) {
+void PathFinder::Reset() {
+  mSearch = ++gLastSearch;
+  mRows.clear();
   mOpenList.clear();
-  for (ObjectId id : wayPoints) {
-    WayPoint* wayPoint = FindWayPoint(id);
-    if (!wayPoint) continue;
-    wayPoint->g = 0.0f;
-    wayPoint->f = 0.0f;
-    wayPoint->mPredecessor = 0;
-    wayPoint->mState = kWayPointUnseen;
-  }
   mGoalId = 0;
 }
 
-void PathFinder::Push(WayPoint* wayPoint) {
-  mOpenList.push_back(wayPoint);
-  std::push_heap(mOpenList.begin(), mOpenList.end(), LargerF);
+inline uint32_t PathFinder::Touch(WayPoint& wayPoint) {
+  if (wayPoint.mSearch == mSearch) return wayPoint.mSearchRow;
+  wayPoint.mSearch = mSearch;
+  wayPoint.mSearchRow = uint32_t(mRows.size());
+  Row& row = mRows.emplace_back();
+  row.position = wayPoint.Position();
+  row.wayPoint = &wayPoint;
+  return wayPoint.mSearchRow;
 }
 
-WayPoint* PathFinder::Pop() {
-  std::pop_heap(mOpenList.begin(), mOpenList.end(), LargerF);
-  WayPoint* top = mOpenList.back();
-  mOpenList.pop_back();
-  return top;
+inline void PathFinder::SetCost(uint32_t index, uint32_t predecessor, float g, float f) {
+  Row& row = mRows[index];
+  row.predecessor = predecessor;
+  row.g = g;
+  row.f = f;
+  // An open way point's entry takes its new f where it stands (a way point has at most one).
+  if (row.state == kWayPointOpen)
+    for (OpenEntry& entry : mOpenList)
+      if (entry.row == index) {
+        entry.f = f;
+        break;
+      }
 }
 
-bool PathFinder::FindPath(WayPoint& start, const WayPoint& goal, const std::vector<ObjectId>& wayPoints) {
-  Reset(wayPoints);
-  Push(&start);
+void PathFinder::WriteBack() {
+  for (const Row& row : mRows) {
+    row.wayPoint->g = row.g;
+    row.wayPoint->f = row.f;
+    row.wayPoint->mState = row.state;
+    row.wayPoint->mPredecessor = row.predecessor == kNoRow ? 0 : mRows[row.predecessor].wayPoint->mOwner;
+  }
+}
+
+bool PathFinder::FindPath(WayPoint& start, const WayPoint& goal) {
+  Reset();
+  Push(Touch(start));
   const gmath::vec3 goalPosition = goal.Position();
   while (!mOpenList.empty()) {
-    WayPoint* current = Pop();
-    if (SamePosition(current->Position(), goalPosition)) {
-      mGoalId = current->mOwner;
+    const uint32_t current = Pop();
+    if (SamePosition(mRows[current].position, goalPosition)) {
+      mGoalId = mRows[current].wayPoint->mOwner;
+      WriteBack();
       return true;
     }
-    Relax(*current, goal);
-    current->mState = kWayPointClosed;
+    Relax(current, goalPosition);
+    mRows[current].state = kWayPointClosed;
   }
+  WriteBack();
   return false;
 }
 
-void PathFinder::Relax(WayPoint& from, const WayPoint& goal) {
-  const gmath::vec3 fromPosition = from.Position();
-  const gmath::vec3 goalPosition = goal.Position();
-  for (ObjectId neighbourId : from.mNeighbours) {
-    // A link to itself would make the way point its own predecessor.
-    if (neighbourId == from.mOwner) continue;
-    WayPoint* neighbour = FindWayPoint(neighbourId);
-    if (!neighbour) continue;
-    const gmath::vec3 position = neighbour->Position();
-    const float g = gmath::LengthSquared(position - fromPosition) + from.g;
-    const float f = gmath::LengthSquared(goalPosition - position) + g;
-    if (neighbour->mState == kWayPointUnseen) {
-      neighbour->mPredecessor = from.mOwner;
-      neighbour->g = g;
-      neighbour->f = f;
-      neighbour->mState = kWayPointOpen;
-      Push(neighbour);
-    } else if (neighbour->f > f) {
-      neighbour->mPredecessor = from.mOwner;
-      neighbour->g = g;
-      neighbour->f = f;
-      if (neighbour->mState == kWayPointClosed) {
-        neighbour->mState = kWayPointOpen;
-        Push(neighbour);
+inline void PathFinder::Relax(uint32_t index, const gmath::vec3& goalPosition) {
+  const gmath::vec3 fromPosition = mRows[index].position;
+  const float fromG = mRows[index].g;
+  for (WayPoint* neighbour : mRows[index].wayPoint->Links()) {
+    const uint32_t next = Touch(*neighbour);
+    Row& row = mRows[next];
+    const float g = gmath::LengthSquared(row.position - fromPosition) + fromG;
+    const float f = gmath::LengthSquared(goalPosition - row.position) + g;
+    if (row.state == kWayPointUnseen) {
+      SetCost(next, index, g, f);
+      row.state = kWayPointOpen;
+      Push(next);
+    } else if (row.f > f) {
+      SetCost(next, index, g, f);
+      if (row.state == kWayPointClosed) {
+        row.state = kWayPointOpen;
+        Push(next);
       }
     }
   }
+}
+
+// The heap takes the steps of std::push_heap and std::pop_heap with the smallest f on top.
+
+inline void PathFinder::Place(size_t slot, OpenEntry entry) { mOpenList[slot] = entry; }
+
+// An entry moves up past parents of larger f.
+inline void PathFinder::SiftUp(size_t hole, size_t top, OpenEntry entry) {
+  while (hole > top) {
+    const size_t parent = (hole - 1) / 2;
+    if (!(mOpenList[parent].f > entry.f)) break;
+    Place(hole, mOpenList[parent]);
+    hole = parent;
+  }
+  Place(hole, entry);
+}
+
+inline void PathFinder::Push(uint32_t row) {
+  mOpenList.emplace_back();
+  SiftUp(mOpenList.size() - 1, 0, OpenEntry{mRows[row].f, row});
+}
+
+// The top's hole walks down to a leaf along the children of smaller f (the right one unless the
+// left is smaller), then the last entry moves up from there.
+inline uint32_t PathFinder::Pop() {
+  const uint32_t top = mOpenList.front().row;
+  const OpenEntry last = mOpenList.back();
+  mOpenList.pop_back();
+  const size_t length = mOpenList.size();
+  if (length == 0) return top;
+  size_t hole = 0;
+  size_t child = 0;
+  while (child < (length - 1) / 2) {
+    child = 2 * (child + 1);
+    if (mOpenList[child].f > mOpenList[child - 1].f) --child;
+    Place(hole, mOpenList[child]);
+    hole = child;
+  }
+  if ((length & 1) == 0 && child == (length - 2) / 2) {
+    child = 2 * (child + 1);
+    Place(hole, mOpenList[child - 1]);
+    hole = child - 1;
+  }
+  SiftUp(hole, 0, last);
+  return top;
 }
 
 }  // namespace Framework

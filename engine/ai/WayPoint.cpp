@@ -82,10 +82,24 @@ std::vector<ObjectId> WayPoint::SetNeighbours(std::vector<ObjectId> neighbours) 
   return neighbours;
 }
 
-gmath::vec3 WayPoint::Position() const {
+gmath::vec3 WayPoint::FindPosition() const {
   const Composition* owner = gFactory ? gFactory->FindObject(mOwner) : nullptr;
   const Transform* transform = owner ? owner->GetTransform() : nullptr;
+  mTranslation = transform ? &transform->Translation : nullptr;
+  mTranslationOwner = mOwner;
   return transform ? transform->Translation : gmath::vec3();
+}
+
+void WayPoint::ResolveLinks() {
+  mLinksVersion = gWayPointRegistryVersion;
+  mLinksOwner = mOwner;
+  mLinkIds = mNeighbours;
+  mLinks.clear();
+  for (ObjectId id : mNeighbours) {
+    // A link to itself would make the way point its own predecessor.
+    if (id == mOwner) continue;
+    if (WayPoint* neighbour = FindWayPoint(id)) mLinks.push_back(neighbour);
+  }
 }
 
 bool WayPoint::HasNeighbour(ObjectId id) const {

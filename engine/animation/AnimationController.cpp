@@ -30,7 +30,7 @@ quat Multiply(const quat& a, const quat& b) {
 vec3 Lerp(const vec3& a, const vec3& b, float w) { return (1.0f - w) * a + w * b; }
 
 // T(translation) x S(scale) x R(rotation).
-mat4 Compose(const vec3& translation, const vec3& scale, const quat& rotation) {
+inline mat4 Compose(const vec3& translation, const vec3& scale, const quat& rotation) {
   const mat3 r = gmath::MatrixFromQuat(rotation);
   mat4 m;
   for (int column = 0; column < 3; ++column)

@@ -42,6 +42,8 @@ bool LevelEditor::SaveLevel(const std::string& levelName) {
 }
 
 void LevelEditor::ClearLevel() {
+  // The AI system forgets its way points and agents first, so that they leave all at once.
+  if (System* ai = gCoreEngine ? gCoreEngine->SystemAt(kAISystem) : nullptr) ai->LevelClear();
   if (gFactory) {
     gFactory->mObjects.DestroyAll();
     gFactory->mRegistry.ResetPools();

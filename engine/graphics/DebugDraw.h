@@ -31,6 +31,10 @@ class DebugDraw {
   // The camera position spheres turn their outline towards (set by the graphics frame).
   void SetCameraPosition(const gmath::vec3& position) { mCameraPosition = position; }
   void Clear() { mVertices.clear(); }
+  // Whether this frame's list will be drawn, for lines that are only worth queuing when seen.
+  // The graphics system answers; with no one to ask, the list counts as drawn.
+  bool LinesDrawn() const { return !mDrawnQuery || mDrawnQuery(); }
+  void SetDrawnQuery(bool (*query)()) { mDrawnQuery = query; }
   const std::vector<DebugVertex>& Vertices() const { return mVertices; }
   size_t LineCount() const { return mVertices.size() / 2; }
 
@@ -39,6 +43,7 @@ class DebugDraw {
 
   std::vector<DebugVertex> mVertices;
   gmath::vec3 mCameraPosition;
+  bool (*mDrawnQuery)() = nullptr;
 };
 
 // The engine's debug line list; the graphics system draws and empties it every frame.

@@ -57,6 +57,7 @@ void BindTexture2D(GLuint texture) { glBindTexture(GL_TEXTURE_2D, texture); }
 
 GraphicsSystem::GraphicsSystem() {
   gGraphics = this;
+  gDebugDraw.SetDrawnQuery([] { return gGraphics && gGraphics->DrawsDebugLines(); });
   mCameraManager.AddCamera();  // camera 0, the editor's
   InitializeOpenGL();
   mDebugRenderer.mView = StartView();
@@ -65,7 +66,9 @@ GraphicsSystem::GraphicsSystem() {
 
 GraphicsSystem::~GraphicsSystem() {
   ReleaseGlobalResources();
-  if (gGraphics == this) gGraphics = nullptr;
+  if (gGraphics != this) return;
+  gGraphics = nullptr;
+  gDebugDraw.SetDrawnQuery(nullptr);
 }
 
 void GraphicsSystem::InitializeOpenGL() {
@@ -465,7 +468,7 @@ void GraphicsSystem::RenderCameraPass(int cameraId) {
   RenderTransparent();
   mParticleRenderer.Draw(camera->view, camera->projection, mTextures);
   RenderDebugModels();
-  if (mDebugLines && !IsEditorState()) mDebugRenderer.Render(gDebugDraw);
+  if (DrawsDebugLines()) mDebugRenderer.Render(gDebugDraw);
   ResolveRenderTarget(target);
 }
 
@@ -530,6 +533,8 @@ void GraphicsSystem::EndFrame() {
   mPoints.clear();
   mVideoFlag = false;
 }
+
+bool GraphicsSystem::DrawsDebugLines() const { return mHasGL && !mReleased && mDebugLines && !IsEditorState(); }
 
 bool GraphicsSystem::IsEditorState() const {
   return gCoreEngine && gCoreEngine->mGameStateManager.mCurrent == kStateEditor;

@@ -160,6 +160,8 @@ class GraphicsSystem final : public System {
   float mGamma = 1.5f;
   float mGammaFactor = 1.0f;
   bool mDebugLines = false;
+  // This frame draws the debug-line list: the flag is set, outside the editor, with GL.
+  bool DrawsDebugLines() const;
   bool mVideoFlag = false;  // set by the video system when it hands a frame over; one frame long
   VideoQuad mVideoQuad;
   gmath::vec3 mShadowFocus;

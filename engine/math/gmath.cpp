@@ -10,18 +10,6 @@ vec3 Normalize(const vec3& v) {
   return vec3(v.x / length, v.y / length, v.z / length);
 }
 
-mat4 operator*(const mat4& a, const mat4& b) {
-  mat4 result;
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.at(r, k) * b.at(k, c);
-      result.at(r, c) = sum;
-    }
-  }
-  return result;
-}
-
 vec4 operator*(const mat4& m, const vec4& v) {
   vec4 result;
   for (int r = 0; r < 4; ++r) {
@@ -121,14 +109,8 @@ quat QuatFromMatrix(const mat3& m) {
   return q;
 }
 
-mat3 MatrixFromQuat(const quat& q) {
-  const float x = q.x, y = q.y, z = q.z, w = q.w;
-  return FromColumns(vec3(1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * w * z, 2 * x * z - 2 * w * y),
-                     vec3(2 * x * y - 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * w * x),
-                     vec3(2 * x * z + 2 * w * y, 2 * y * z - 2 * w * x, 1 - 2 * x * x - 2 * y * y));
-}
 
-quat Slerp(const quat& a, const quat& b, float t) {
+quat SlerpBySines(const quat& a, const quat& b, float t) {
   quat end = b;
   float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   if (d < 0) {  // the shorter arc goes toward -b, the same rotation

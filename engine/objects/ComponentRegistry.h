@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "objects/ComponentCreator.h"
@@ -46,7 +47,7 @@ class ComponentRegistry {
   // The live pool of a type, for systems that walk it.
   template <typename T>
   const MemoryPool<T>* LivePool(int32_t typeId) const {
-    auto found = mLivePools.find(ComponentTypeName(typeId));
+    auto found = mLivePools.find(std::string_view(ComponentTypeName(typeId)));
     return found == mLivePools.end() ? nullptr : dynamic_cast<const MemoryPool<T>*>(found->second.get());
   }
   Allocator* LivePoolByName(const std::string& name) const;
@@ -55,11 +56,19 @@ class ComponentRegistry {
   Component* MakeIn(const std::string& name, bool archetypePool);
   void DestroyIn(Component* component, bool archetypePool);
 
+  // Pools are found by the type's name without making a string of it (systems look their
+  // pools up every frame).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  using PoolsByName = std::unordered_map<std::string, std::unique_ptr<Allocator>, NameHash, std::equal_to<>>;
+
   uint32_t mPoolCapacity;
   std::map<std::string, std::unique_ptr<ComponentCreator>> mCreators;
   std::map<int32_t, std::string> mNamesById;
-  std::unordered_map<std::string, std::unique_ptr<Allocator>> mLivePools;
-  std::unordered_map<std::string, std::unique_ptr<Allocator>> mArchetypePools;
+  PoolsByName mLivePools;
+  PoolsByName mArchetypePools;
 };
 
 }  // namespace Framework

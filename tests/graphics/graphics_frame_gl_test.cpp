@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "GameSession.h"
+#include "ai/AISystem.h"
+#include "ai/WayPoint.h"
 #include "core/Logger.h"
 #include "core/Random.h"
 #include "editor/LevelEditor.h"
@@ -410,6 +412,36 @@ TEST_F(GraphicsFrame, DebugLinesAreDrawnOnlyWhileTheFlagIsSet) {
     Framework::gDebugDraw.AddLine({-3, 0, 0}, {3, 0, 0}, Framework::DebugDraw::PackColor(255, 0, 0, 255));
     if (flag) EXPECT_GT(reddestNearCentre(), 60);
     else EXPECT_LT(reddestNearCentre(), 5);
+  }
+}
+
+// The AI system queues the way-point graph only in frames that draw debug lines; when they are
+// drawn the graph shows (a blue link from the origin to (3, 0, 0) crosses the window's centre).
+TEST_F(GraphicsFrame, TheWayPointGraphIsQueuedOnlyWhenDebugLinesAreDrawn) {
+  StartEngine();
+  ASSERT_NE(Framework::gAISystem, nullptr);
+  std::vector<Framework::ObjectId> ids;
+  for (const vec3& at : {vec3(-3, 0, 0), vec3(3, 0, 0)}) {
+    ids.push_back(Framework::gFactory->CreateObject());
+    Framework::gFactory->FindObject(ids.back())->GetTransform()->SetTranslation(at);
+    Framework::gFactory->AddComponent(ids.back(), "WayPoint");
+  }
+  Framework::FindWayPoint(ids[0])->mNeighbours.push_back(ids[1]);
+  for (bool flag : {false, true}) {
+    SCOPED_TRACE(flag);
+    gGraphics->mDebugLines = flag;
+    Framework::gDebugDraw.Clear();
+    Framework::gAISystem->Update(0.0f);
+    EXPECT_EQ(Framework::gDebugDraw.LineCount() > 0, flag);
+    int bluest = -255;
+    RunFrame([&] {
+      for (int dy = -3; dy <= 3; ++dy) {
+        const Pixel p = ReadWindowPixel(gGraphics->WindowWidth() / 2, gGraphics->WindowHeight() / 2 + dy);
+        bluest = std::max(bluest, p.b - p.r);
+      }
+    });
+    if (flag) EXPECT_GT(bluest, 60);
+    else EXPECT_LT(bluest, 5);
   }
 }
 

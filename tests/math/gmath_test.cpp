@@ -340,6 +340,32 @@ TEST(GMath, SlerpWithNegativeDotFollowsShorterArc) {
   EXPECT_TRUE(QuatNear(gmath::Slerp(a, b, 0.5f), AxisAngleQuat(vec3(0, 0, 1), 0.9f)));
 }
 
+// Close keys blend without acos or sin: the result stays within 1e-6 of the sine slerp on both
+// sides of the switch, for negated and slightly unnormalised keys too.
+TEST(GMath, SlerpOfCloseKeysStaysWithTheSineSlerp) {
+  const vec3 axes[] = {vec3(0, 0, 1), vec3(1, 2, -3), vec3(-0.3f, 1, 0.2f)};
+  for (const float angle : {1e-5f, 1e-3f, 0.02f, 0.1f, 0.3f, 0.55f, 0.65f, 1.2f}) {
+    for (const vec3& axis : axes) {
+      for (const float length : {1.0f, 1.0005f}) {
+        const quat a = AxisAngleQuat(axis, 0.4f);
+        quat b = AxisAngleQuat(vec3(axis.y, axis.z, axis.x), 0.4f + angle);
+        b = quat{b.x * length, b.y * length, b.z * length, b.w * length};
+        for (const quat& end : {b, Negated(b)}) {
+          for (const float t : {0.0f, 0.2f, 0.5f, 0.7f, 1.0f}) {
+            const quat expected = gmath::SlerpBySines(a, end, t);
+            const quat result = gmath::Slerp(a, end, t);
+            SCOPED_TRACE(testing::Message() << "angle " << angle << " length " << length << " t " << t);
+            EXPECT_NEAR(result.x, expected.x, 1e-6f);
+            EXPECT_NEAR(result.y, expected.y, 1e-6f);
+            EXPECT_NEAR(result.z, expected.z, 1e-6f);
+            EXPECT_NEAR(result.w, expected.w, 1e-6f);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(GMath, SlerpOfNearlyEqualQuatsLerpsWithoutNormalising) {
   const quat a{0, 0, 0, 1};
   const quat b{0, 0, 2e-4f, 1};  // dot 1, just past the threshold, and not unit length
