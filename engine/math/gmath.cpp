@@ -4,12 +4,6 @@
 
 namespace gmath {
 
-vec3 Normalize(const vec3& v) {
-  const float length = std::sqrt(LengthSquared(v));
-  if (!(length > kLengthEpsilon)) return vec3(0, 0, 0);
-  return vec3(v.x / length, v.y / length, v.z / length);
-}
-
 mat4 operator*(const mat4& a, const mat4& b) {
   mat4 result;
   for (int c = 0; c < 4; ++c) {
