@@ -4,12 +4,6 @@
 
 namespace gmath {
 
-vec3 Normalize(const vec3& v) {
-  const float length = std::sqrt(LengthSquared(v));
-  if (!(length > kLengthEpsilon)) return vec3(0, 0, 0);
-  return vec3(v.x / length, v.y / length, v.z / length);
-}
-
 vec4 operator*(const mat4& m, const vec4& v) {
   vec4 result;
   for (int r = 0; r < 4; ++r) {

@@ -94,7 +94,11 @@ inline mat3 operator*(const mat3& a, const mat3& b) {
 
 // The larger operations (gmath.cpp).
 // Normalises with the length guard: a vector not longer than kLengthEpsilon becomes zero.
-vec3 Normalize(const vec3& v);
+inline vec3 Normalize(const vec3& v) {
+  const float length = std::sqrt(LengthSquared(v));
+  if (!(length > kLengthEpsilon)) return vec3(0, 0, 0);
+  return vec3(v.x / length, v.y / length, v.z / length);
+}
 
 // Inline: the animation update composes several matrices per bone per frame.
 inline mat4 operator*(const mat4& a, const mat4& b) {

@@ -1,6 +1,7 @@
 #include "physics/Aabb.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Logger.h"
 
@@ -36,6 +37,18 @@ Aabb Aabb::FromTransformedPoints(const gmath::vec3* points, int count, const gma
   const gmath::vec3 first = rotation * points[0] + position;
   Aabb box{first, first};
   for (int i = 1; i < count; ++i) GrowToPoint(box, rotation * points[i] + position);
+  return box;
+}
+
+Aabb Aabb::FromBox(const gmath::vec3& h, const gmath::mat3& rotation, const gmath::vec3& position) {
+  const float* m = rotation.m;
+  Aabb box;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float extent =
+        (std::fabs(m[axis]) * h.x + std::fabs(m[3 + axis]) * h.y) + std::fabs(m[6 + axis]) * h.z;
+    box.min[axis] = -extent + position[axis];
+    box.max[axis] = extent + position[axis];
+  }
   return box;
 }
 

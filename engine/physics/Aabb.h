@@ -17,6 +17,11 @@ struct Aabb {
   // The same over each point rotated and then moved by position (no scale).
   static Aabb FromTransformedPoints(const gmath::vec3* points, int count, const gmath::mat3& rotation,
                                     const gmath::vec3& position);
+  // The box of the eight corners +-halfExtents rotated and moved: the same floats
+  // FromTransformedPoints gives over them. Every corner's coordinate is a sum of +- terms, and
+  // rounding keeps order, so the corner with every term negative (positive) is the lowest
+  // (highest).
+  static Aabb FromBox(const gmath::vec3& halfExtents, const gmath::mat3& rotation, const gmath::vec3& position);
   static Aabb Union(const Aabb& a, const Aabb& b);
 
   // Keeps the centre and multiplies the half extents by the factor.

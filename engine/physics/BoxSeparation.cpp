@@ -112,7 +112,7 @@ void PlaceVertices(const PhysicsTransform& pose, const vec3& h, __m128* vertices
 
 // Writes an edge's (point, squared length) and (direction, index), the words the pair search
 // reads, as the general query places them; returns the direction's signs.
-AxisSigns PlaceEdge(const HullEdge& unitEdge, const __m128* vertices, HullEdge& edge) {
+inline AxisSigns PlaceEdge(const HullEdge& unitEdge, const __m128* vertices, HullEdge& edge) {
   const __m128 point = vertices[unitEdge.origin];
   const __m128 direction = _mm_sub_ps(vertices[unitEdge.end], point);
   // LengthSquared's sum, x + y then + z.

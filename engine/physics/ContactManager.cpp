@@ -57,7 +57,7 @@ void ComputeTangents(const vec3& relativeVelocity, const vec3& normal, vec3& tan
   tangent2 = gmath::Cross(normal, tangent1);
 }
 
-vec3 PointVelocity(const Body& body, const vec3& point) {
+inline vec3 PointVelocity(const Body& body, const vec3& point) {
   return body.mLinearVelocity + gmath::Cross(body.mAngularVelocity, point - body.mWorldCentre);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "physics/Body.h"
 #include "physics/Contact.h"
@@ -116,8 +117,10 @@ inline __m128 RowSpeedTerms(const ContactConstraintRow& row, __m128 relativeLine
 }
 
 // The speeds of a point's three rows in lanes 0 (normal), 1 and 2 (tangents).
+// With a fixed A (see FixedBody) B's linear velocity minus A's +0 is B's own, bit for bit.
+template <bool kFixedA>
 inline __m128 PointSpeeds(const ContactConstraintPoint& point, const PackedVelocity& a, const PackedVelocity& b) {
-  const __m128 relativeLinear = _mm_sub_ps(b.linear, a.linear);
+  const __m128 relativeLinear = kFixedA ? b.linear : _mm_sub_ps(b.linear, a.linear);
   __m128 normal = RowSpeedTerms(point.normal, relativeLinear, a, b);
   __m128 tangent1 = RowSpeedTerms(point.tangent1, relativeLinear, a, b);
   __m128 tangent2 = RowSpeedTerms(point.tangent2, relativeLinear, a, b);
@@ -133,6 +136,8 @@ inline float Lane(__m128 v, int lane) {
 }
 
 // Pushes body A by minus and body B by plus the three rows' impulses at the point.
+// A fixed A is left as it is: an update by its zero inverse mass and inertia keeps its +0s.
+template <bool kFixedA = false>
 inline void ApplyPoint(const ContactConstraintPoint& point, float normalImpulse, float tangentImpulse1,
                        float tangentImpulse2, __m128 invMassA, __m128 invMassB, PackedVelocity& a, PackedVelocity& b) {
   const __m128 n = _mm_set1_ps(normalImpulse);
@@ -143,10 +148,12 @@ inline void ApplyPoint(const ContactConstraintPoint& point, float normalImpulse,
   };
   const __m128 linear = combine(LoadPadded(point.normal.direction), LoadPadded(point.tangent1.direction),
                                 LoadPadded(point.tangent2.direction));
-  a.linear = _mm_sub_ps(a.linear, _mm_mul_ps(invMassA, linear));
   b.linear = _mm_add_ps(b.linear, _mm_mul_ps(invMassB, linear));
-  a.angular = _mm_sub_ps(a.angular, combine(LoadPadded(point.normal.turnA), LoadPadded(point.tangent1.turnA),
-                                            LoadPadded(point.tangent2.turnA)));
+  if (!kFixedA) {
+    a.linear = _mm_sub_ps(a.linear, _mm_mul_ps(invMassA, linear));
+    a.angular = _mm_sub_ps(a.angular, combine(LoadPadded(point.normal.turnA), LoadPadded(point.tangent1.turnA),
+                                              LoadPadded(point.tangent2.turnA)));
+  }
   b.angular = _mm_add_ps(b.angular, combine(LoadPadded(point.normal.turnB), LoadPadded(point.tangent1.turnB),
                                             LoadPadded(point.tangent2.turnB)));
 }
@@ -154,9 +161,10 @@ inline void ApplyPoint(const ContactConstraintPoint& point, float normalImpulse,
 // The normal first, then both friction directions bounded by the normal impulse just found.
 // Each row sees the speed left by the rows before it: the point's speeds are read once and
 // moved on by the couplings, and the three impulses are applied together at the end.
+template <bool kFixedA>
 inline void SolvePoint(ContactConstraintPoint& point, float friction, __m128 invMassA, __m128 invMassB,
                        PackedVelocity& a, PackedVelocity& b) {
-  const __m128 speeds = PointSpeeds(point, a, b);
+  const __m128 speeds = PointSpeeds<kFixedA>(point, a, b);
   ContactConstraintRow& normal = point.normal;
   const float normalImpulse = std::max(0.0f, normal.impulse + normal.mass * (point.bias - Lane(speeds, 0)));
   const float normalChange = normalImpulse - normal.impulse;
@@ -176,7 +184,7 @@ inline void SolvePoint(ContactConstraintPoint& point, float friction, __m128 inv
   const float change2 = impulse2 - tangent2.impulse;
   tangent2.impulse = impulse2;
 
-  ApplyPoint(point, normalChange, change1, change2, invMassA, invMassB, a, b);
+  ApplyPoint<kFixedA>(point, normalChange, change1, change2, invMassA, invMassB, a, b);
 }
 
 // The order a pass visits a contact's points. A manifold's points go round the clipped face,
@@ -206,6 +214,26 @@ constexpr PointVisitOrders kPointVisitOrders;
 float Coupling(const ContactConstraintRow& r, const ContactConstraintRow& s, float invMassSum) {
   return invMassSum * PackedDot(LoadPadded(r.direction), LoadPadded(s.direction)) +
          PackedDot(LoadPadded(r.crossA), LoadPadded(s.turnA)) + PackedDot(LoadPadded(r.crossB), LoadPadded(s.turnB));
+}
+
+// A body no impulse moves: no inverse mass or inertia and a velocity of +0 throughout, which
+// every update by a finite impulse leaves as it is (+0 - +-0 is +0). A floor, mostly; skipping
+// its updates takes a subtraction off the chain of dependent impulses.
+bool FixedBody(float invMass, const gmath::mat3& invInertia, const IslandVelocity& velocity) {
+  if (invMass != 0.0f) return false;
+  for (float element : invInertia.m)
+    if (element != 0.0f) return false;
+  const vec3 zero;
+  return std::memcmp(&velocity.linear, &zero, sizeof zero) == 0 && std::memcmp(&velocity.angular, &zero, sizeof zero) == 0;
+}
+
+template <bool kFixedA>
+void SolveContactPoints(const ContactConstraint& constraint, ContactConstraintPoint* points,
+                        const uint8_t* visitOrder, PackedVelocity& a, PackedVelocity& b) {
+  const __m128 invMassA = _mm_set1_ps(constraint.invMassA);
+  const __m128 invMassB = _mm_set1_ps(constraint.invMassB);
+  for (uint32_t j = 0; j < constraint.pointCount; ++j)
+    SolvePoint<kFixedA>(points[visitOrder[j]], constraint.friction, invMassA, invMassB, a, b);
 }
 
 }  // namespace
@@ -240,6 +268,7 @@ void ContactSolver::Initialize(std::span<Contact* const> contacts, std::span<Isl
     constraint.invInertiaB = contact.bodyB->mWorldInvInertia;
     constraint.indexA = contact.bodyA->mIslandIndex;
     constraint.indexB = contact.bodyB->mIslandIndex;
+    constraint.fixedA = FixedBody(constraint.invMassA, constraint.invInertiaA, velocities[constraint.indexA]);
     for (uint32_t j = 0; j < manifold.pointCount; ++j) {
       const ContactPoint& source = manifold.points[j];
       ContactConstraintPoint& point = mPoints[firstPoint + j];
@@ -308,13 +337,14 @@ void ContactSolver::SolveVelocities(uint32_t iteration) {
     // in locals and stored once per contact.
     PackedVelocity a = Pack(mVelocities[constraint.indexA]);
     PackedVelocity b = Pack(mVelocities[constraint.indexB]);
-    const __m128 invMassA = _mm_set1_ps(constraint.invMassA);
-    const __m128 invMassB = _mm_set1_ps(constraint.invMassB);
     ContactConstraintPoint* points = mPoints.data() + constraint.firstPoint;
     const uint8_t* visitOrder = visitOrders[constraint.pointCount];
-    for (uint32_t j = 0; j < constraint.pointCount; ++j)
-      SolvePoint(points[visitOrder[j]], constraint.friction, invMassA, invMassB, a, b);
-    Store(a, mVelocities[constraint.indexA]);
+    if (constraint.fixedA) {
+      SolveContactPoints<true>(constraint, points, visitOrder, a, b);
+    } else {
+      SolveContactPoints<false>(constraint, points, visitOrder, a, b);
+      Store(a, mVelocities[constraint.indexA]);
+    }
     Store(b, mVelocities[constraint.indexB]);
   }
 }

@@ -76,6 +76,7 @@ struct ContactConstraint {
   uint32_t indexB = 0;
   uint32_t firstPoint = 0;
   uint32_t pointCount = 0;
+  bool fixedA = false;  // A is a body no impulse moves; the iterations leave its velocity alone
 };
 
 // Sequential impulses over an island's contacts: normal impulses with a Baumgarte bias (no

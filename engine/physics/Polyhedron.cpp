@@ -144,6 +144,10 @@ void Polyhedron::ComputeMass(MassData& massData) const {
 }
 
 void Polyhedron::ComputeAabb(Aabb& box, const PhysicsTransform& transform) const {
+  if (mHull.IsBox()) {
+    box = Aabb::FromBox(mHull.box.halfExtents, transform.rotation, transform.position);
+    return;
+  }
   if (mHull.VertexCount() < 3) return;
   box = Aabb::FromTransformedPoints(mHull.vertices.data(), mHull.VertexCount(), transform.rotation,
                                     transform.position);

@@ -12,6 +12,7 @@
 #include "math/gmath.h"
 #include "physics/Aabb.h"
 #include "physics/BroadPhase.h"
+#include "physics/ConvexHull.h"
 #include "physics/DynamicAabbTree.h"
 #include "physics/PhysicsConstants.h"
 #include "support/CapturedLog.h"
@@ -150,6 +151,24 @@ TEST(AabbTest, FromTransformedPointsRotatesThenMoves) {
   EXPECT_NEAR(box.max.y, 1.0f, 1e-5f);
   EXPECT_NEAR(box.min.z, 5.0f, 1e-6f);
   EXPECT_NEAR(box.max.z, 5.0f, 1e-6f);
+}
+
+// Bit for bit the box of the eight corners, over turned, lopsided and far-off boxes.
+TEST(AabbTest, FromBoxIsTheBoxOfItsCorners) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const vec3 axis(unit(random), unit(random), unit(random));
+    const gmath::mat3 rotation =
+        trial % 5 == 0 ? gmath::mat3() : gmath::RotationFromAxisAngle(axis, 3.14159f * unit(random));
+    const vec3 h(0.01f + std::fabs(unit(random)) * 4.0f, 0.5f, 0.3f + std::fabs(unit(random)));
+    const vec3 position(100.0f * unit(random), trial % 3 == 0 ? 0.0f : unit(random), 1000.0f * unit(random));
+    vec3 corners[8];
+    for (int32_t i = 0; i < 8; ++i) corners[i] = Framework::ConvexHull::BoxVertex(h, i);
+    const Aabb expected = Aabb::FromTransformedPoints(corners, 8, rotation, position);
+    const Aabb box = Aabb::FromBox(h, rotation, position);
+    ASSERT_EQ(std::memcmp(&box, &expected, sizeof(Aabb)), 0) << "trial " << trial;
+  }
 }
 
 TEST(AabbTest, ScaleAboutCentreKeepsTheCentre) {
