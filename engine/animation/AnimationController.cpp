@@ -55,6 +55,8 @@ inline mat4 TimesAffine(const mat4& a, const mat4& b) {
   return result;
 }
 
+bool IsAffine(const mat4& m) { return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f; }
+
 // Rz(aroundZ) x Rx(aroundX) applied to the rotation part; the translation column stays, which
 // is the swing T(p) x R x T(-p) about the bone's own position p.
 void SwingAboutOwnPosition(mat4& global, float aroundZ, float aroundX) {
@@ -151,6 +153,7 @@ bool AnimationController::SetModel(const std::string& name) {
   for (size_t i = 0; i < boneStates.size(); ++i) {
     boneStates[i].bone = &model->bones[i];
     boneStates[i].spring = IsSpringBone(model->bones[i].name);
+    boneStates[i].affineOffset = IsAffine(model->bones[i].offset);
   }
   AttachModelDeformation();
   ComputeBindPose(mat4{});
@@ -326,7 +329,8 @@ void AnimationController::ComputePose(const mat4& root) {
         SpringStep(state.springAngle[axis], state.springVelocity[axis], 0.0f, kSpringDamping, kSpringFrequency);
       SwingAboutOwnPosition(state.global, state.springAngle.x, state.springAngle.z);
     }
-    skinnedData.finalMatrices[i] = state.global * bone.offset;
+    skinnedData.finalMatrices[i] =
+        state.affineOffset ? TimesAffine(state.global, bone.offset) : state.global * bone.offset;
   }
 }
 
