@@ -44,8 +44,10 @@ inline void PathFinder::SetCost(uint32_t index, uint32_t predecessor, float g, f
       }
 }
 
-void PathFinder::WriteBack() {
-  for (const Row& row : mRows) {
+// After a search only the route is read, from the goal back along the predecessors.
+void PathFinder::WriteBackRoute(uint32_t goal) {
+  for (uint32_t index = goal; index != kNoRow; index = mRows[index].predecessor) {
+    const Row& row = mRows[index];
     row.wayPoint->g = row.g;
     row.wayPoint->f = row.f;
     row.wayPoint->mState = row.state;
@@ -61,13 +63,12 @@ bool PathFinder::FindPath(WayPoint& start, const WayPoint& goal) {
     const uint32_t current = Pop();
     if (SamePosition(mRows[current].position, goalPosition)) {
       mGoalId = mRows[current].wayPoint->mOwner;
-      WriteBack();
+      WriteBackRoute(current);
       return true;
     }
     Relax(current, goalPosition);
     mRows[current].state = kWayPointClosed;
   }
-  WriteBack();
   return false;
 }
 

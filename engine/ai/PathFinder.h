@@ -22,7 +22,7 @@ class PathFinder {
   // and the goal.
   void Reset();
   // True when a way point at the goal's exact position was reached; mGoalId names it. The way
-  // points the search reached hold their g, f, state and predecessor afterwards.
+  // points of the route found hold their g, f, state and predecessor afterwards.
   bool FindPath(WayPoint& start, const WayPoint& goal);
 
   ObjectId mGoalId = 0;
@@ -47,7 +47,7 @@ class PathFinder {
   uint32_t Touch(WayPoint& wayPoint);
   void SetCost(uint32_t row, uint32_t predecessor, float g, float f);
   void Relax(uint32_t row, const gmath::vec3& goalPosition);
-  void WriteBack();
+  void WriteBackRoute(uint32_t goal);
   void Push(uint32_t row);
   uint32_t Pop();
   void Place(size_t slot, OpenEntry entry);
