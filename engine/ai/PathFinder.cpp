@@ -116,7 +116,7 @@ inline void PathFinder::SiftUp(size_t hole, size_t top, OpenEntry entry) {
   Place(hole, entry);
 }
 
-inline void PathFinder::Push(uint32_t row, float f) {
+[[gnu::always_inline]] inline void PathFinder::Push(uint32_t row, float f) {
   mOpenList.emplace_back();
   SiftUp(mOpenList.size() - 1, 0, OpenEntry{f, row});
 }
