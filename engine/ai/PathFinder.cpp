@@ -20,12 +20,16 @@ void PathFinder::Reset() {
   mGoalId = 0;
 }
 
-inline uint32_t PathFinder::Touch(WayPoint& wayPoint) {
-  if (wayPoint.mSearch == mSearch) return wayPoint.mSearchRow;
+inline uint32_t PathFinder::Touch(WayPoint& wayPoint, gmath::vec3& position) {
+  if (wayPoint.mSearch == mSearch) {
+    position = mRows[wayPoint.mSearchRow].position;
+    return wayPoint.mSearchRow;
+  }
+  position = wayPoint.Position();
   wayPoint.mSearch = mSearch;
   wayPoint.mSearchRow = uint32_t(mRows.size());
   Row& row = mRows.emplace_back();
-  row.position = wayPoint.Position();
+  row.position = position;
   row.wayPoint = &wayPoint;
   return wayPoint.mSearchRow;
 }
@@ -44,8 +48,10 @@ inline void PathFinder::SetCost(uint32_t index, uint32_t predecessor, float g, f
       }
 }
 
-void PathFinder::WriteBack() {
-  for (const Row& row : mRows) {
+// After a search only the route is read, from the goal back along the predecessors.
+void PathFinder::WriteBackRoute(uint32_t goal) {
+  for (uint32_t index = goal; index != kNoRow; index = mRows[index].predecessor) {
+    const Row& row = mRows[index];
     row.wayPoint->g = row.g;
     row.wayPoint->f = row.f;
     row.wayPoint->mState = row.state;
@@ -55,19 +61,20 @@ void PathFinder::WriteBack() {
 
 bool PathFinder::FindPath(WayPoint& start, const WayPoint& goal) {
   Reset();
-  Push(Touch(start));
+  gmath::vec3 startPosition;
+  const uint32_t startRow = Touch(start, startPosition);
+  Push(startRow, mRows[startRow].f);
   const gmath::vec3 goalPosition = goal.Position();
   while (!mOpenList.empty()) {
     const uint32_t current = Pop();
     if (SamePosition(mRows[current].position, goalPosition)) {
       mGoalId = mRows[current].wayPoint->mOwner;
-      WriteBack();
+      WriteBackRoute(current);
       return true;
     }
     Relax(current, goalPosition);
     mRows[current].state = kWayPointClosed;
   }
-  WriteBack();
   return false;
 }
 
@@ -75,19 +82,20 @@ inline void PathFinder::Relax(uint32_t index, const gmath::vec3& goalPosition) {
   const gmath::vec3 fromPosition = mRows[index].position;
   const float fromG = mRows[index].g;
   for (WayPoint* neighbour : mRows[index].wayPoint->Links()) {
-    const uint32_t next = Touch(*neighbour);
+    gmath::vec3 position;
+    const uint32_t next = Touch(*neighbour, position);
     Row& row = mRows[next];
-    const float g = gmath::LengthSquared(row.position - fromPosition) + fromG;
-    const float f = gmath::LengthSquared(goalPosition - row.position) + g;
+    const float g = gmath::LengthSquared(position - fromPosition) + fromG;
+    const float f = gmath::LengthSquared(goalPosition - position) + g;
     if (row.state == kWayPointUnseen) {
       SetCost(next, index, g, f);
       row.state = kWayPointOpen;
-      Push(next);
+      Push(next, f);
     } else if (row.f > f) {
       SetCost(next, index, g, f);
       if (row.state == kWayPointClosed) {
         row.state = kWayPointOpen;
-        Push(next);
+        Push(next, f);
       }
     }
   }
@@ -108,9 +116,9 @@ inline void PathFinder::SiftUp(size_t hole, size_t top, OpenEntry entry) {
   Place(hole, entry);
 }
 
-inline void PathFinder::Push(uint32_t row) {
+[[gnu::always_inline]] inline void PathFinder::Push(uint32_t row, float f) {
   mOpenList.emplace_back();
-  SiftUp(mOpenList.size() - 1, 0, OpenEntry{mRows[row].f, row});
+  SiftUp(mOpenList.size() - 1, 0, OpenEntry{f, row});
 }
 
 // The top's hole walks down to a leaf along the children of smaller f (the right one unless the

@@ -22,7 +22,7 @@ class PathFinder {
   // and the goal.
   void Reset();
   // True when a way point at the goal's exact position was reached; mGoalId names it. The way
-  // points the search reached hold their g, f, state and predecessor afterwards.
+  // points of the route found hold their g, f, state and predecessor afterwards.
   bool FindPath(WayPoint& start, const WayPoint& goal);
 
   ObjectId mGoalId = 0;
@@ -43,12 +43,12 @@ class PathFinder {
     uint32_t row;
   };
 
-  // The way point's row in this search, made (unseen) on its first visit.
-  uint32_t Touch(WayPoint& wayPoint);
+  // The way point's row in this search, made (unseen) on its first visit, and its position.
+  uint32_t Touch(WayPoint& wayPoint, gmath::vec3& position);
   void SetCost(uint32_t row, uint32_t predecessor, float g, float f);
   void Relax(uint32_t row, const gmath::vec3& goalPosition);
-  void WriteBack();
-  void Push(uint32_t row);
+  void WriteBackRoute(uint32_t goal);
+  void Push(uint32_t row, float f);  // f: the row's
   uint32_t Pop();
   void Place(size_t slot, OpenEntry entry);
   void SiftUp(size_t hole, size_t top, OpenEntry entry);

@@ -11,7 +11,8 @@ namespace Framework {
 enum WayPointState : int32_t { kWayPointUnseen = 0, kWayPointOpen = 1, kWayPointClosed = 2 };
 
 // A node of the level's way-point graph, at its owner's Translation, with one-way links to
-// neighbour way points. The search fields are valid only during and right after a search.
+// neighbour way points. The search fields are valid only during a search and, on the route it
+// found, right after it.
 class WayPoint final : public Component {
  public:
   WayPoint() = default;

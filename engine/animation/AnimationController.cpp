@@ -41,6 +41,22 @@ inline mat4 Compose(const vec3& translation, const vec3& scale, const quat& rota
   return m;
 }
 
+// a x b for a matrix b whose bottom row is (0, 0, 0, 1), as Compose makes them:
+// the sums of the full product without the terms that row contributes (zero, and the
+// translation column's last times one), so the same values at three quarters of the work.
+inline mat4 TimesAffine(const mat4& a, const mat4& b) {
+  mat4 result;
+  for (int c = 0; c < 3; ++c) {
+    const float b0 = b.m[4 * c], b1 = b.m[4 * c + 1], b2 = b.m[4 * c + 2];
+    for (int r = 0; r < 4; ++r) result.m[4 * c + r] = a.m[r] * b0 + a.m[4 + r] * b1 + a.m[8 + r] * b2;
+  }
+  const float t0 = b.m[12], t1 = b.m[13], t2 = b.m[14];
+  for (int r = 0; r < 4; ++r) result.m[12 + r] = a.m[r] * t0 + a.m[4 + r] * t1 + a.m[8 + r] * t2 + a.m[12 + r];
+  return result;
+}
+
+bool IsAffine(const mat4& m) { return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f; }
+
 // Rz(aroundZ) x Rx(aroundX) applied to the rotation part; the translation column stays, which
 // is the swing T(p) x R x T(-p) about the bone's own position p.
 void SwingAboutOwnPosition(mat4& global, float aroundZ, float aroundX) {
@@ -137,6 +153,7 @@ bool AnimationController::SetModel(const std::string& name) {
   for (size_t i = 0; i < boneStates.size(); ++i) {
     boneStates[i].bone = &model->bones[i];
     boneStates[i].spring = IsSpringBone(model->bones[i].name);
+    boneStates[i].affineOffset = IsAffine(model->bones[i].offset);
   }
   AttachModelDeformation();
   ComputeBindPose(mat4{});
@@ -304,7 +321,7 @@ void AnimationController::ComputePose(const mat4& root) {
     state.rotation = gmath::Slerp(pa.rotation, pb.rotation, w);
     // Clip rotations apply on top of the rest rotation; translation and scale replace the rest.
     state.local = Compose(state.translation, state.scale, Multiply(bone.restRotation, state.rotation));
-    state.global = (bone.parent < 0 ? root : boneStates[size_t(bone.parent)].global) * state.local;
+    state.global = TimesAffine(bone.parent < 0 ? root : boneStates[size_t(bone.parent)].global, state.local);
     if (state.spring) {
       if (std::fabs(motionDelta.x) > std::fabs(state.springVelocity.x)) state.springVelocity.x = motionDelta.x;
       if (std::fabs(motionDelta.z) > std::fabs(state.springVelocity.z)) state.springVelocity.z = motionDelta.z;
@@ -312,7 +329,8 @@ void AnimationController::ComputePose(const mat4& root) {
         SpringStep(state.springAngle[axis], state.springVelocity[axis], 0.0f, kSpringDamping, kSpringFrequency);
       SwingAboutOwnPosition(state.global, state.springAngle.x, state.springAngle.z);
     }
-    skinnedData.finalMatrices[i] = state.global * bone.offset;
+    skinnedData.finalMatrices[i] =
+        state.affineOffset ? TimesAffine(state.global, bone.offset) : state.global * bone.offset;
   }
 }
 

@@ -24,6 +24,7 @@ struct BoneState {
   gmath::vec3 springVelocity;
   gmath::vec3 springAngle;
   bool spring = false;  // one of the spring bones, found once when the model is bound
+  bool affineOffset = false;  // the bone's offset has (0, 0, 0, 1) as its bottom row
 };
 
 // The frame time of the most recent Update of a controller that tracks a position; the spring

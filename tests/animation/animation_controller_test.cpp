@@ -217,6 +217,21 @@ TEST_F(Controller, SkinnedVertexOfTheArmAtAQuarterOfTheBend) {
   EXPECT_EQ(controller.BoneTransform("Nobody")[13], 0.0f);
 }
 
+// Offsets read from a file need not keep (0, 0, 0, 1) as their bottom row; those still take the
+// whole product.
+TEST_F(Controller, FinalMatricesAreTheGlobalTimesTheOffsetWhateverItsBottomRow) {
+  library.models["Arm"].bones[1].offset[3] = 0.5f;
+  library.models["Arm"].bones[1].offset[15] = 2.0f;
+  ASSERT_TRUE(controller.SetModel("Arm"));
+  ASSERT_TRUE(controller.Play("Bend"));
+  Step(0.5f);
+  const SkeletalModel& arm = *library.FindModel("Arm");
+  for (size_t bone = 0; bone < arm.bones.size(); ++bone) {
+    const mat4 expected = controller.boneStates[bone].global * arm.bones[bone].offset;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(controller.skinnedData.finalMatrices[bone][i], expected[i], 1e-6f);
+  }
+}
+
 TEST_F(Controller, BindPoseShowsTheRestPose) {
   ASSERT_TRUE(controller.Play("Bend"));
   Step(0.5f);
